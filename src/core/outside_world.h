@@ -1,0 +1,50 @@
+// Small interfaces to the outside world that the session holds: the whole-
+// second clock, the keyboard and the text output stream (point table and
+// diagnostic trace). The terminal, batch mode and tests each supply their own.
+#pragma once
+
+#include <string_view>
+
+namespace kelvorin {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Whole seconds since some fixed moment (time() on Linux).
+    virtual long now_seconds() = 0;
+};
+
+// Editor key codes: characters 32..254 are themselves; the rest are below.
+enum KeyCode : int {
+    kKeyEnter = 257, kKeyBackspace = 258, kKeyTab = 259, kKeyEscape = 260,
+    kKeyF1 = 261, kKeyF2 = 262, kKeyF3 = 263, kKeyF4 = 264, kKeyF5 = 265,
+    kKeyF6 = 266, kKeyF7 = 267, kKeyF8 = 268, kKeyF9 = 269, kKeyF10 = 270,
+    kKeyF11 = 271, kKeyF12 = 272,
+    kKeyLeft = 273, kKeyRight = 274, kKeyUp = 275, kKeyDown = 276,
+    kKeyPageUp = 277, kKeyPageDown = 278, kKeyHome = 279, kKeyEnd = 280,
+    kKeyDelete = 281, kKeyInsert = 282, kKeyCtrlD = 283, kKeyCtrlU = 284,
+    // Not an editor code: returned by Keyboard::read_raw_key for a key the
+    // editor does not know (it rings the bell and reads on).
+    kKeyUnknown = -1,
+    // Not an editor code: no more keys will ever come (input closed).
+    kKeyClosed = -2,
+};
+
+class Keyboard {
+public:
+    virtual ~Keyboard() = default;
+    // True when a key is waiting to be read.
+    virtual bool key_waiting() = 0;
+    // Blocks for the next key: an editor code, kKeyUnknown or kKeyClosed.
+    virtual int read_raw_key() = 0;
+};
+
+// Where the point table and the diagnostic trace go (standard output).
+class TextOutput {
+public:
+    virtual ~TextOutput() = default;
+    virtual void write(std::string_view text) = 0;
+    virtual void flush() {}
+};
+
+}  // namespace kelvorin
