@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
-  libncurses-dev libchafa-dev libpng-dev
+  libncurses-dev libchafa-dev libglib2.0-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core
   tmux hyperfine libmuparser-dev

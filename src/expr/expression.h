@@ -42,6 +42,9 @@ void free_expression(ExpressionNode* node);
 enum IndependentVariable : int { kNoVariable = 0, kVariableX = 1, kVariableA = 2, kVariableT = 3 };
 
 class CompiledProgram;  // the evaluator's private fast form, built from the tree
+struct CompiledProgramDeleter {
+    void operator()(CompiledProgram* program) const;
+};
 
 // Owns one expression tree (null means no expression).
 class CompiledExpression {
@@ -64,7 +67,7 @@ public:
 
 private:
     ExpressionNode* root_ = nullptr;
-    std::unique_ptr<CompiledProgram> program_;
+    std::unique_ptr<CompiledProgram, CompiledProgramDeleter> program_;
 };
 
 // Parameter values P0..P9 as the evaluator reads them, and where it reports.
