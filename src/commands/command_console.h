@@ -1,0 +1,46 @@
+// What the command loop needs from the console: completed lines and
+// function-key events from the editor, the echo of command-file lines, the
+// full-screen actions (title screen, help, examples) and the bell. The
+// full-screen console, batch mode and tests each supply one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvorin {
+
+class CommandConsole {
+public:
+    virtual ~CommandConsole() = default;
+
+    // Start-up: the title screen (only without a command-file argument), then
+    // the console colours, the console frame and the empty editor.
+    virtual void show_title_screen() = 0;
+    virtual void open_console() = 0;
+
+    // 0 with a completed line (at most 77 characters) in `line`; an event code
+    // 260..272 (Escape, F1..F12); or kKeyClosed when no input will ever come
+    // again (batch mode at the end of standard input).
+    virtual int read_command_line(std::string& line) = 0;
+
+    virtual void append_line(std::string_view text) = 0;  // LIST ON echo
+    virtual void clear_editor() = 0;                       // F4
+    virtual void redraw_console() = 0;                     // frame, messages area, editor
+    virtual void show_help() = 0;                          // F3 and HELP
+    // F5: the next built-in example starts typing itself into the editor.
+    // The console calls back the session's reset (see Session) before and
+    // after the example.
+    virtual void start_example() = 0;
+    virtual bool example_running() const = 0;
+    virtual void beep() = 0;
+};
+
+// The plot request of F1, F2 and PLOT. Returns 0 when nothing was plotted
+// because the points could not be computed.
+class PlotService {
+public:
+    virtual ~PlotService() = default;
+    virtual int run_plot(std::string_view argument) = 0;
+};
+
+}  // namespace kelvorin

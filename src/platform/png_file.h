@@ -1,0 +1,17 @@
+// Writing pictures as PNG files (libpng).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kelvorin::platform {
+
+// An 8-bit RGB picture: 3 bytes a pixel, rows top to bottom, no padding.
+bool write_png_rgb(const std::string& path, int width, int height, const std::uint8_t* rgb);
+
+// A one-bit page: rows of bytes_per_row bytes, most significant bit the
+// leftmost dot, a set bit black. Written as a 1-bit greyscale PNG.
+bool write_png_bitmap(const std::string& path, int width, int height, const std::uint8_t* rows,
+                      int bytes_per_row);
+
+}  // namespace kelvorin::platform
