@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+
 namespace kelvorin {
 
 class Clock {
@@ -45,6 +46,18 @@ public:
     virtual ~TextOutput() = default;
     virtual void write(std::string_view text) = 0;
     virtual void flush() {}
+};
+
+// Shows a finished plot picture on the user's screen until end_picture().
+// The full-screen console supplies one (the picture fills the terminal);
+// batch mode has none. show_picture may be called again (a resize) before
+// end_picture.
+class PicturePresenter {
+public:
+    virtual ~PicturePresenter() = default;
+    // rgb: width x height pixels, 3 bytes each, rows top to bottom.
+    virtual void show_picture(int width, int height, const unsigned char* rgb) = 0;
+    virtual void end_picture() = 0;
 };
 
 }  // namespace kelvorin
