@@ -1,0 +1,22 @@
+// The evaluator's fast form of an expression tree: a postfix program built
+// once from the finished tree. The tree stays the source of truth; the
+// program computes exactly what a walk of the tree computes, with the same
+// checks, messages and error order (left operand, right operand, then the
+// operation; arguments in order, then the function).
+#pragma once
+
+#include <memory>
+
+#include "expr/expression.h"
+
+namespace kelvorin::expr {
+
+// Builds the program for a tree; null for a null tree, or when the tree
+// cannot be flattened (the evaluator then walks the tree).
+std::unique_ptr<CompiledProgram, CompiledProgramDeleter> build_program(const ExpressionNode* root);
+
+// Runs a program; same contract as evaluate().
+bool run_program(const CompiledProgram& program, double variable, double& result,
+                 const EvaluationContext& context);
+
+}  // namespace kelvorin::expr
