@@ -1,0 +1,253 @@
+// Reading PCL soft fonts and drawing printer text into the page bitmap.
+#include "printer/soft_font.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kelvorin {
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr char kDamaged[] = "Font file is damaged or invalid";
+// Command letters of a parameterised sequence are two bytes in any real
+// file; more than this many means the file is damaged.
+constexpr std::size_t kMaxCommandLetters = 8;
+// A soft-font file larger than this is not a soft-font file.
+constexpr std::size_t kMaxFontFileBytes = 16u << 20;
+// Numeric parameters saturate here instead of overflowing.
+constexpr long kMaxValue = 1000000000L;
+constexpr std::size_t kCharDescriptorBytes = 16;
+// The descriptor must reach the height field at offset 18.
+constexpr long kMinDescriptorBytes = 20;
+constexpr std::array<std::uint8_t, 8> kLastByteMask{0xFF, 0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE};
+
+unsigned be16(const std::uint8_t* p) { return static_cast<unsigned>(p[0] << 8 | p[1]); }
+int be16_signed(const std::uint8_t* p) { return static_cast<std::int16_t>(be16(p)); }
+
+struct ParseResult {
+    bool ok = true;
+    std::string message;        // first message line on failure
+    std::string second_line;    // optional second line
+};
+
+// Reads the download stream into fonts (in file order).
+ParseResult parse_fonts(std::string_view text, std::vector<std::unique_ptr<SoftFont>>& fonts) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t pos = 0;
+    SoftFont* target = nullptr;
+    int code = -1;
+    auto damaged = [] { return ParseResult{false, kDamaged, {}}; };
+
+    while (pos < size) {
+        if (data[pos++] != kEsc) return {false, "First character of command is not ESC", kDamaged};
+        // An escape sequence cut off by the end of the file: damaged.
+        if (pos >= size) return damaged();
+        const std::uint8_t c = data[pos++];
+        if (c >= 0x30 && c <= 0x7E) continue;
+        if (c < 0x21 || c > 0x2F) continue;
+
+        std::string command(1, static_cast<char>(c));
+        while (pos < size && !(data[pos] >= '0' && data[pos] <= '9')) {
+            command.push_back(static_cast<char>(data[pos++]));
+            if (command.size() > kMaxCommandLetters) return damaged();
+        }
+        long value = 0;
+        while (pos < size && data[pos] >= '0' && data[pos] <= '9') {
+            value = std::min(kMaxValue, value * 10 + (data[pos++] - '0'));
+        }
+        if (pos >= size) return damaged();
+        command.push_back(static_cast<char>(data[pos++]));
+
+        if (command == ")sW") {
+            if (value > SoftFontSet::kMaxDescriptorBytes) return {false, "Font descriptor block too long", {}};
+            // A descriptor too short to hold the pitch and height fields is damaged.
+            if (value < kMinDescriptorBytes) return damaged();
+            if (size - pos < static_cast<std::size_t>(value)) return damaged();
+            auto font = std::make_unique<SoftFont>();
+            font->space_width = static_cast<int>((be16(data + pos + 16) + 3) / 4);
+            font->height = static_cast<int>((be16(data + pos + 18) + 2) / 4);
+            pos += static_cast<std::size_t>(value);
+            target = font.get();
+            fonts.push_back(std::move(font));
+        } else if (command == "*cE") {
+            code = static_cast<int>(value);
+        } else if (command == "(sW") {
+            // A character before any font descriptor or any character code has
+            // nowhere to go: the file is damaged.
+            if (target == nullptr || code < 0) return damaged();
+            if (size - pos < kCharDescriptorBytes) return damaged();
+            const std::uint8_t* d = data + pos;
+            pos += kCharDescriptorBytes;
+            SoftGlyph glyph;
+            glyph.left_offset = be16_signed(d + 6);
+            glyph.top_offset = be16_signed(d + 8);
+            glyph.width = static_cast<int>(be16(d + 10));
+            glyph.height = static_cast<int>(be16(d + 12));
+            glyph.advance = (be16_signed(d + 14) + 3) / 4;
+            const std::size_t row_bytes = static_cast<std::size_t>(glyph.bytes_per_row());
+            const std::size_t data_size = row_bytes * static_cast<std::size_t>(glyph.height);
+            // Raster data cut off by the end of the file (this also refuses
+            // absurd sizes, which no file can hold): damaged.
+            if (size - pos < data_size) return damaged();
+            if (code >= SoftFont::kFirstCode && code <= SoftFont::kLastCode) {
+                glyph.rows.assign(data + pos, data + pos + data_size);
+                const std::uint8_t mask = kLastByteMask[static_cast<std::size_t>(glyph.width % 8)];
+                for (std::size_t r = 0; r < static_cast<std::size_t>(glyph.height) && row_bytes > 0; ++r) {
+                    glyph.rows[r * row_bytes + row_bytes - 1] &= mask;
+                }
+                target->glyphs[static_cast<std::size_t>(code - SoftFont::kFirstCode)] = std::move(glyph);
+            }
+            pos += data_size;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+const SoftGlyph* SoftFont::glyph(int code) const {
+    if (code < kFirstCode || code > kLastCode) return nullptr;
+    const auto& slot = glyphs[static_cast<std::size_t>(code - kFirstCode)];
+    return slot ? &*slot : nullptr;
+}
+
+std::FILE* open_font_file_plain(const std::string& name) { return std::fopen(name.c_str(), "rb"); }
+
+bool SoftFontSet::load_font_file(const std::string& name, const FontFileOpener& opener,
+                                 Messages& messages) {
+    std::FILE* file = opener ? opener(name) : open_font_file_plain(name);
+    if (file == nullptr) return false;
+    std::string bytes;
+    char buffer[8192];
+    std::size_t got = 0;
+    bool too_big = false;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.append(buffer, got);
+        if (bytes.size() > kMaxFontFileBytes) {
+            too_big = true;
+            break;
+        }
+    }
+    const bool read_error = std::ferror(file) != 0;
+    std::fclose(file);
+    if (too_big || read_error) {
+        failure_ = kDamaged;
+        messages.show_message(kDamaged);
+        return false;
+    }
+    return load_font_data(bytes, messages);
+}
+
+bool SoftFontSet::load_font_data(std::string_view data, Messages& messages) {
+    std::vector<std::unique_ptr<SoftFont>> read;
+    const ParseResult result = parse_fonts(data, read);
+    if (!result.ok) {
+        // Nothing of a damaged file is kept.
+        failure_ = result.message;
+        messages.show_message(result.message);
+        if (!result.second_line.empty()) messages.show_message2(result.second_line);
+        return false;
+    }
+    for (auto& font : read) fonts_.push_back(std::move(font));
+    return true;
+}
+
+double SoftFontSet::select_text_size(double size, const RasterCanvas& canvas,
+                                     const FontFileOpener& opener, Messages& messages) {
+    failure_.reset();
+    if (fonts_.empty()) {
+        current_ = nullptr;
+        load_font_file("KELVORIN.LJF", opener, messages);
+    }
+    if (fonts_.empty()) return 0.0;
+    const double target = std::trunc(size * canvas.y_scale() + 0.5);
+    // The search starts from an infinite distance, so some font is always
+    // chosen however far the target lies from every height.
+    double best = std::numeric_limits<double>::infinity();
+    current_ = nullptr;
+    for (auto it = fonts_.rbegin(); it != fonts_.rend(); ++it) {
+        const double distance = std::fabs((*it)->height - target);
+        if (current_ == nullptr || distance < best) {
+            best = distance;
+            current_ = it->get();
+        }
+    }
+    if (!(canvas.y_scale() > 0.0) || !std::isfinite(canvas.y_scale())) return 0.0;
+    // Without a glyph for "0" the font height stands in for the digit height.
+    const SoftGlyph* zero = current_->glyph('0');
+    const int digit_height = zero != nullptr ? zero->top_offset + 1 : current_->height;
+    return digit_height / canvas.y_scale();
+}
+
+double SoftFontSet::text_width(std::string_view text, const RasterCanvas& canvas, bool debug_on) const {
+    if (debug_on) return 1.0;
+    // With no font there is nothing to measure: the text has no width.
+    if (current_ == nullptr) return 0.0;
+    long long dots = 0;
+    for (const char ch : text) {
+        const int code = static_cast<unsigned char>(ch);
+        if (code == ' ') {
+            dots += current_->space_width;
+        } else if (const SoftGlyph* g = current_->glyph(code)) {
+            dots += g->advance;
+        }
+    }
+    return static_cast<double>(dots) / canvas.x_scale();
+}
+
+void SoftFontSet::draw_text(std::string_view text, RasterCanvas& canvas, bool debug_on) const {
+    if (debug_on || current_ == nullptr) return;
+    for (const char ch : text) {
+        const int code = static_cast<unsigned char>(ch);
+        if (code == ' ') {
+            canvas.set_cur_col(canvas.cur_col() + current_->space_width);
+        } else if (const SoftGlyph* g = current_->glyph(code)) {
+            draw_glyph(*g, canvas);
+        }
+    }
+}
+
+void SoftFontSet::draw_glyph(const SoftGlyph& glyph, RasterCanvas& canvas) {
+    const long long x0 = static_cast<long long>(canvas.cur_col()) + glyph.left_offset;
+    const long long top = static_cast<long long>(canvas.cur_row()) - glyph.top_offset;
+    if (!canvas.failed() && glyph.width > 0 && glyph.height > 0) {
+        // Floor division, so a glyph partly left of the page keeps its shape.
+        const long long first_byte = x0 >= 0 ? x0 / 8 : -((-x0 + 7) / 8);
+        const int shift = static_cast<int>(x0 - first_byte * 8);
+        const long long last = x0 + glyph.width - 1;
+        const long long last_byte = last >= 0 ? last / 8 : -((-last + 7) / 8);
+        const long long dest_bytes = last_byte - first_byte + 1;
+        const int src_bytes = glyph.bytes_per_row();
+        const int page_bytes = canvas.bytes_per_row();
+        const int width = canvas.width_dots();
+        // Dots past the page's right edge in its last byte stay white.
+        const std::uint8_t edge_mask =
+            width % 8 == 0 ? 0xFF : static_cast<std::uint8_t>(0xFF00 >> (width % 8));
+        for (int k = 0; k < glyph.height; ++k) {
+            const long long row = top + k;
+            if (row < 0 || row >= canvas.height_dots()) continue;
+            std::uint8_t* d = canvas.row_address(static_cast<int>(row));
+            const std::uint8_t* s = glyph.rows.data() + static_cast<std::size_t>(k) * src_bytes;
+            unsigned carry = 0;
+            for (long long i = 0; i < dest_bytes; ++i) {
+                unsigned out = 0;
+                if (shift == 0) {
+                    out = s[i];
+                } else if (i < src_bytes) {
+                    out = (s[i] >> shift) | carry;
+                    carry = (s[i] << (8 - shift)) & 0xFFu;
+                } else {
+                    out = carry;
+                }
+                const long long index = first_byte + i;
+                if (index < 0 || index >= page_bytes) continue;
+                if (index == page_bytes - 1) out &= edge_mask;
+                d[index] |= static_cast<std::uint8_t>(out);
+            }
+        }
+    }
+    canvas.set_cur_col(canvas.cur_col() + glyph.advance);
+}
+
+}  // namespace kelvorin
