@@ -1,0 +1,81 @@
+// kelvorin-pclview: shows what a PCL raster stream written by Kelvorin would
+// print, as a 1-bit PNG of the 8 x 10 inch area the picture is centred on.
+//
+//   kelvorin-pclview INPUT.pcl OUTPUT.png
+//
+// When OUTPUT contains "%d", every page is written, "%d" becoming the page
+// number from 1; otherwise only the first page is written.
+#include <cstdio>
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/png_file.h"
+#include "printer/pcl_reader.h"
+
+namespace {
+
+std::string page_file_name(const std::string& pattern, int number) {
+    const auto at = pattern.find("%d");
+    if (at == std::string::npos) return pattern;
+    return pattern.substr(0, at) + std::to_string(number) + pattern.substr(at + 2);
+}
+
+bool write_page(const kelvorin::PclPage& page, const std::string& path) {
+    const int width = std::max(8 * page.dpi, page.left_dots + 8 * page.widest_row_bytes());
+    const int height = std::max(10 * page.dpi, page.top_dots + static_cast<int>(page.rows.size()));
+    const int bytes_per_row = (width + 7) / 8;
+    std::vector<std::uint8_t> bitmap(static_cast<std::size_t>(bytes_per_row) * static_cast<std::size_t>(height), 0);
+    for (std::size_t r = 0; r < page.rows.size(); ++r) {
+        const auto& row = page.rows[r];
+        std::uint8_t* out = bitmap.data() + (static_cast<std::size_t>(page.top_dots) + r) * bytes_per_row;
+        for (std::size_t i = 0; i < row.size() * 8; ++i) {
+            if ((row[i / 8] & (0x80 >> (i % 8))) == 0) continue;
+            const std::size_t col = static_cast<std::size_t>(page.left_dots) + i;
+            out[col / 8] |= static_cast<std::uint8_t>(0x80 >> (col % 8));
+        }
+    }
+    return kelvorin::platform::write_png_bitmap(path, width, height, bitmap.data(), bytes_per_row);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: kelvorin-pclview INPUT.pcl OUTPUT.png\n";
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::cerr << "kelvorin-pclview: cannot open " << argv[1] << "\n";
+        return 1;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    const std::string data = buffer.str();
+    const kelvorin::PclDocument doc = kelvorin::read_pcl(data);
+    if (doc.damaged) std::cerr << "kelvorin-pclview: the stream is cut off or damaged; showing what was read\n";
+    if (doc.pages.empty()) {
+        std::cerr << "kelvorin-pclview: no raster page in " << argv[1] << "\n";
+        return 1;
+    }
+    const std::string pattern = argv[2];
+    const bool every_page = pattern.find("%d") != std::string::npos;
+    const std::size_t count = every_page ? doc.pages.size() : 1;
+    if (!every_page && doc.pages.size() > 1) {
+        std::cerr << "kelvorin-pclview: " << doc.pages.size()
+                  << " pages; writing the first (put %d in the output name for all)\n";
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string path = page_file_name(pattern, static_cast<int>(i + 1));
+        if (!write_page(doc.pages[i], path)) {
+            std::cerr << "kelvorin-pclview: cannot write " << path << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
