@@ -41,6 +41,11 @@ class PlotService {
 public:
     virtual ~PlotService() = default;
     virtual int run_plot(std::string_view argument) = 0;
+    // TAB's axis scaling (compute_scaling with tick_mode), run after the
+    // points are computed and before the table is printed; its diagnostic
+    // lines go to the session's text output. Does nothing until the plot
+    // code provides scaling.
+    virtual void scale_for_table(int tick_mode) { (void)tick_mode; }
 };
 
 }  // namespace kelvorin

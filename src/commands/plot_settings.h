@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,7 @@ enum PlotKind : std::int16_t {
 };
 
 inline constexpr double kTwoPi = 6.283185307179586;
+inline constexpr int kFunctionSlotCount = 4;
 
 struct PlotSettings {
     std::array<FunctionSlot, 4> functions;
@@ -72,5 +74,23 @@ struct PlotSettings {
     std::int16_t color_help = 7;
     std::int16_t color_help_head = 5;
 };
+
+// Length limits of the text fields.
+inline constexpr std::size_t kMaxDefinitionText = 199;
+inline constexpr std::size_t kMaxTitle = 79;
+inline constexpr std::size_t kMaxDataFileName = 111;
+inline constexpr std::size_t kMaxPrinterDevice = 99;
+
+// No slot is kept by set_plot_kind.
+inline constexpr int kNoSlotKept = -1;
+
+// Switches plot_kind; when it changes, every slot except keep_slot (0..3 or
+// kNoSlotKept) loses its code (the texts stay, unused while the code is empty).
+void set_plot_kind(PlotSettings& settings, int kind, int keep_slot);
+
+// Steps 1 to 8 of RESET: slots, kind, parameters, domain, switches, colours,
+// widths, point count, data count, title and data file name. The message and
+// the compiler's independent variable are the session's part.
+void reset_plot_fields(PlotSettings& settings);
 
 }  // namespace kelvorin

@@ -1,10 +1,19 @@
 // Session: owns the system's single instances and the interfaces to the
 // outside world, and hands each operation what it needs. No state lives in
 // globals, so two sessions in one process never share anything.
+//
+// The console and the plot service are attached after construction; until
+// then a silent console without input and the core's own plot service
+// (which computes the points and draws nothing) stand in. end_program never
+// leaves the process: it asks the command loop to return the exit status.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "commands/command_console.h"
+#include "commands/command_source.h"
 #include "commands/plot_settings.h"
 #include "core/messages.h"
 #include "core/outside_world.h"
@@ -17,6 +26,9 @@ class Session {
 public:
     // The interfaces must outlive the session.
     Session(Messages& messages, Keyboard& keyboard, Clock& clock, TextOutput& output);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     Messages& messages;
     Keyboard& keyboard;
@@ -26,10 +38,47 @@ public:
     PlotSettings settings;
     expr::ExpressionCompiler compiler;
     PointBuffer points;
+    CommandSource sources;
+
+    // Set by the console-colour commands; the loop redraws the console
+    // before the next editor read and clears it.
+    bool console_redraw_pending = false;
+    // --png PATTERN: every plot's picture is also written there ("%d" is the
+    // plot's number from 1). Empty when not asked for.
+    std::string png_pattern;
+    // The directory that KELVORIN names (read from the environment at
+    // construction; tests may set it).
+    std::optional<std::string> search_directory;
 
     expr::EvaluationContext evaluation_context() {
         return {settings.param_value.data(), settings.param_defined.data(), &messages};
     }
+
+    // The console and the plot service; both must outlive the session.
+    void attach_console(CommandConsole& console) { console_ = &console; }
+    void attach_plot_service(PlotService& plot) { plot_service_ = &plot; }
+    CommandConsole& console() { return *console_; }
+    PlotService& plot_service() { return *plot_service_; }
+
+    bool command_file_running() const { return sources.depth() > 0; }
+
+    // RESET, F4 and the built-in examples: the start-up values of the reset
+    // fields; "Kelvorin has been reset" only when neither a command file nor
+    // an example is running.
+    void reset_settings();
+
+    // Ends the command loop with the given exit status.
+    void end_program(int status = 0);
+    bool ending() const { return ending_; }
+    int exit_status() const { return exit_status_; }
+
+private:
+    std::unique_ptr<CommandConsole> own_console_;
+    std::unique_ptr<PlotService> own_plot_service_;
+    CommandConsole* console_;
+    PlotService* plot_service_;
+    bool ending_ = false;
+    int exit_status_ = 0;
 };
 
 }  // namespace kelvorin

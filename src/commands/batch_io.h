@@ -1,0 +1,76 @@
+// Batch mode's outside world, on standard streams only: messages go to
+// standard error one line each and are never cleared; the point table and
+// the trace go to standard output; the keyboard has no keys, so every wait
+// ends at once; the console reads standard input line by line as if typed
+// into the editor and has no screen (HELP and the examples do nothing).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "commands/command_console.h"
+#include "core/messages.h"
+#include "core/outside_world.h"
+
+namespace kelvorin {
+
+class StreamMessages : public Messages {
+public:
+    explicit StreamMessages(std::FILE* stream) : stream_(stream) {}
+    void show_message(std::string_view text) override { write(text); }
+    void show_message2(std::string_view text) override { write(text); }
+    void show_message3(std::string_view text) override { write(text); }
+    void clear_messages() override { set_message_shown(false); }
+
+private:
+    void write(std::string_view text);
+    std::FILE* stream_;
+};
+
+class StreamTextOutput : public TextOutput {
+public:
+    explicit StreamTextOutput(std::FILE* stream) : stream_(stream) {}
+    void write(std::string_view text) override;
+    void flush() override { std::fflush(stream_); }
+
+private:
+    std::FILE* stream_;
+};
+
+class SystemClock : public Clock {
+public:
+    long now_seconds() override;
+};
+
+// No key will ever come: a wait sees a key at once and reads kKeyClosed.
+class NoKeyboard : public Keyboard {
+public:
+    bool key_waiting() override { return true; }
+    int read_raw_key() override { return kKeyClosed; }
+};
+
+class BatchConsole : public CommandConsole {
+public:
+    explicit BatchConsole(std::FILE* input) : input_(input) {}
+    void show_title_screen() override {}
+    void open_console() override {}
+    // Lines longer than the editor's 77 characters arrive in pieces of 77,
+    // each a line of its own, as command files do with their long lines.
+    int read_command_line(std::string& line) override;
+    void append_line(std::string_view) override {}
+    void clear_editor() override {}
+    void redraw_console() override {}
+    void show_help() override {}
+    void start_example() override {}
+    bool example_running() const override { return false; }
+    void beep() override {}
+
+private:
+    std::FILE* input_;
+    std::string pending_;
+    bool have_pending_ = false;
+};
+
+inline constexpr std::size_t kMaxEditorLine = 77;
+
+}  // namespace kelvorin

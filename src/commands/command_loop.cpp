@@ -1,0 +1,152 @@
+#include "commands/command_loop.h"
+
+#include "commands/command_files.h"
+#include "commands/dispatcher.h"
+
+namespace kelvorin {
+
+namespace {
+
+bool keyword_character(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
+SplitLine split_command_line(char* line) {
+    char* p = line;
+    while (*p == ' ' || *p == '\t') ++p;
+    std::string keyword;
+    for (; keyword_character(*p); ++p) {
+        // A keyword longer than 79 letters and digits keeps its first 79; the
+        // rest of the run is skipped and never reaches the argument.
+        if (keyword.size() < kMaxKeyword) {
+            keyword.push_back(*p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p);
+        }
+    }
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '=') {
+        ++p;
+        while (*p == ' ' || *p == '\t') ++p;
+    }
+    return {keyword, p};
+}
+
+bool trim_physical_line(std::string& piece) {
+    const std::size_t comment = piece.find('!');
+    if (comment != std::string::npos) piece.resize(comment);
+    while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+    if (!piece.empty() && piece.back() == '-') {
+        piece.pop_back();
+        return true;
+    }
+    return false;
+}
+
+void handle_event(Session& session, int code) {
+    CommandConsole& console = session.console();
+    switch (code) {
+        case kKeyEscape:
+        case kKeyF7:
+            session.end_program(0);
+            break;
+        case kKeyF1:
+            session.plot_service().run_plot("");
+            break;
+        case kKeyF2: {
+            const std::int16_t saved = session.settings.print_mode;
+            session.settings.print_mode = 2;
+            session.plot_service().run_plot("");
+            session.settings.print_mode = saved;
+            break;
+        }
+        case kKeyF3:
+            console.show_help();
+            console.redraw_console();
+            break;
+        case kKeyF4:
+            session.reset_settings();
+            console.clear_editor();
+            break;
+        case kKeyF5:
+            console.start_example();
+            break;
+        case kKeyF6:
+        case kKeyF8:
+        case kKeyF9:
+        case kKeyF10:
+        case kKeyF11:
+        case kKeyF12:
+            session.messages.show_message("Invalid function");
+            break;
+        default:
+            break;
+    }
+}
+
+int run_command_loop(Session& session) {
+    CommandConsole& console = session.console();
+    bool continuation = false;
+    std::string joined;
+    std::string piece;
+    while (!session.ending()) {
+        joined.clear();
+        do {
+            bool have_piece = false;
+            if (session.command_file_running()) {
+                if (!session.sources.read_piece(piece)) {
+                    end_command_file(session);
+                } else {
+                    have_piece = true;
+                    if (session.settings.list_on) console.append_line(piece);
+                }
+            } else {
+                if (session.console_redraw_pending) {
+                    console.redraw_console();
+                    session.console_redraw_pending = false;
+                }
+                const int code = console.read_command_line(piece);
+                if (code == kKeyClosed) {
+                    session.end_program(0);
+                } else if (code != 0) {
+                    if (session.messages.message_shown()) session.messages.clear_messages();
+                    handle_event(session, code);
+                } else {
+                    have_piece = true;
+                }
+            }
+            if (session.ending()) return session.exit_status();
+            if (!have_piece) continue;
+            if (session.messages.message_shown() && !session.command_file_running()) {
+                session.messages.clear_messages();
+            }
+            continuation = trim_physical_line(piece);
+            if (joined.size() + piece.size() > kMaxJoinedLine) {
+                session.messages.show_message("Command line is too long");
+            } else {
+                joined += piece;
+            }
+        } while (continuation);
+
+        const SplitLine split = split_command_line(joined.data());
+        dispatch_command(session, joined.c_str(), split.keyword.c_str(), split.argument);
+    }
+    return session.exit_status();
+}
+
+int run_program(Session& session, const std::optional<std::string>& command_file) {
+    CommandConsole& console = session.console();
+    if (command_file) {
+        open_command_file(session, *command_file, true);
+    } else {
+        console.show_title_screen();
+    }
+    console.open_console();
+    session.messages.show_message("Enter function definition or Kelvorin commands.");
+    session.messages.show_message2("Press F3 if you need help.  Press F5 to run an example.");
+    session.messages.show_message3("Press ESC to exit from Kelvorin to the shell.");
+    open_command_file(session, "KELVORIN.INI", false);
+    return run_command_loop(session);
+}
+
+}  // namespace kelvorin

@@ -1,0 +1,44 @@
+// CommandSource: the stack of open command files above the editor. Depth 0
+// means every line comes from the editor; otherwise lines come from the file
+// on top. At most kMaxSavedSources files are open above the editor at once.
+// read_piece hands out physical lines of at most kMaxPhysicalLine characters;
+// a longer file line arrives in several pieces.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "commands/file_search.h"
+
+namespace kelvorin {
+
+inline constexpr int kMaxSavedSources = 10;
+inline constexpr std::size_t kMaxPhysicalLine = 98;
+
+class CommandSource {
+public:
+    int depth() const { return static_cast<int>(files_.size()); }
+    bool full() const { return depth() >= kMaxSavedSources; }
+
+    // Makes file the current source. False (and the file is closed) when the
+    // stack is full.
+    bool push(FileHandle file);
+    // end_command_file: closes the file on top, if any.
+    void end_current();
+    // Closes every open command file; input returns to the editor.
+    void abandon_all() { files_.clear(); }
+
+    // Reads the next piece of the top file, without its line feed (and
+    // without a carriage return just before it). False at the end of the
+    // file or on a read error.
+    bool read_piece(std::string& piece);
+
+private:
+    struct OpenFile {
+        FileHandle file;
+        bool inside_line = false;  // the last piece stopped before a line feed
+    };
+    std::vector<OpenFile> files_;
+};
+
+}  // namespace kelvorin

@@ -1,0 +1,60 @@
+// File names and the shared file search.
+//
+// add_default_extension trims trailing spaces and appends the extension when
+// the name holds no "." anywhere. open_in_search_path tries the name as
+// given, then inside the directory that KELVORIN names; each try falls back
+// to a case-insensitive match of the last path component in its directory.
+// open_font_file continues the search in the installed data directory and the
+// source tree's fonts/ directory. Files are closed by FileHandle.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/messages.h"
+
+namespace kelvorin {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const {
+        if (file) std::fclose(file);
+    }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Longest path the search will try; longer paths count as not found.
+inline constexpr std::size_t kMaxPathLength = 4095;
+
+std::string add_default_extension(std::string_view name, std::string_view extension);
+
+// The value of the KELVORIN environment variable, if set.
+std::optional<std::string> kelvorin_directory_from_environment();
+
+// Joins a search directory and a name: trailing spaces of the directory are
+// dropped and "/" is added unless the directory already ends with one.
+std::string join_search_path(std::string_view directory, std::string_view name);
+
+// The path of an existing file: path itself, or the one entry of its
+// directory whose name equals the last component ignoring case.
+std::optional<std::string> resolve_ignoring_case(const std::string& path);
+
+// Opens path as given or, failing that, the one entry of its directory whose
+// name equals the last component ignoring case.
+FileHandle open_ignoring_case(const std::string& path, const char* mode);
+
+// The shared search. With report, a failure shows "Unable to open file %s"
+// and the two hint lines.
+FileHandle open_in_search_path(const std::string& name, const char* mode, bool report,
+                               const std::optional<std::string>& search_directory, Messages& messages);
+
+// Finds a font file: the usual search, then KELVORIN_DATA_DIR, then the
+// source tree's fonts/. Returns the path that opened, or nothing. Silent.
+std::optional<std::string> find_font_file(const std::string& name,
+                                          const std::optional<std::string>& search_directory);
+FileHandle open_font_file(const std::string& name, const char* mode,
+                          const std::optional<std::string>& search_directory);
+
+}  // namespace kelvorin

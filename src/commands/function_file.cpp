@@ -1,0 +1,113 @@
+#include "commands/function_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "commands/arguments.h"
+#include "commands/file_search.h"
+
+namespace kelvorin {
+
+std::string function_file_text(const PlotSettings& s) {
+    const bool printing = s.print_mode != 0;
+    std::string text;
+    if (!s.title.empty()) {
+        text += format_text("TITLE %s\n", s.title.c_str());
+        text += format_text("CTITLE %d\n", s.title_color);
+    }
+    if (s.plot_kind == kKindData) {
+        text += format_text("DATA %s\n", s.data_file_name.c_str());
+        text += format_text("CF1 %d\n", s.function_color[0]);
+        if (printing) text += format_text("WF1 %d\n", s.function_width[0]);
+    } else {
+        for (int c = 0; c < kFunctionSlotCount; ++c) {
+            const auto i = static_cast<std::size_t>(c);
+            const FunctionSlot& slot = s.functions[i];
+            if (!slot.defined()) continue;
+            text += slot.primary_text + "\n";
+            if (s.plot_kind == kKindParametric || s.plot_kind == kKindPolarParametric) {
+                text += slot.secondary_text + "\n";
+            }
+            text += format_text("CF%d %d\n", c + 1, s.function_color[i]);
+            if (printing) text += format_text("WF%d %d\n", c + 1, s.function_width[i]);
+        }
+        text += format_text("DOMAIN %g,%g\n", s.domain_min, s.domain_max);
+        text += format_text("NUMPOINTS %ld\n", static_cast<long>(s.numpoints));
+    }
+    for (int p = 0; p < 10; ++p) {
+        const auto i = static_cast<std::size_t>(p);
+        if (s.param_defined[i]) text += format_text("P%d %g\n", p, s.param_value[i]);
+    }
+    if (s.label_on && s.axes_on) {
+        text += format_text("LABEL ON\nCAXES %d\n", s.axes_color);
+        if (printing) text += format_text("WAXES %d\n", s.axes_width);
+    } else {
+        text += "LABEL OFF\n";
+    }
+    if (s.axes_on) {
+        text += format_text("AXES ON\nCAXES %d\n", s.axes_color);
+        if (printing) text += format_text("WAXES %d\n", s.axes_width);
+    } else {
+        text += "AXES OFF\n";
+    }
+    if (s.grid_on) {
+        text += format_text("GRID ON\nCGRID %d\n", s.grid_color);
+        if (printing) text += format_text("WGRID %d\n", s.grid_width);
+    } else {
+        text += "GRID OFF\n";
+    }
+    text += s.commonscale_on ? "COMMONSCALE ON\n" : "COMMONSCALE OFF\n";
+    text += s.origin_on ? "ORIGIN ON\n" : "ORIGIN OFF\n";
+    if (printing) text += "PRINT ON\n";
+    text += "PLOT\n";
+    return text;
+}
+
+namespace {
+
+// Creates a new file beside target; its name is stored in temporary.
+int create_temporary_beside(const std::string& target, std::string& temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = format_text("%s.%ld-%d.tmp", target.c_str(), static_cast<long>(getpid()), attempt);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void save_function_file(Session& session, char* argument) {
+    argument = skip_blanks(argument);
+    if (*argument == '\0') {
+        session.messages.show_message("A file name must be specified with SAVE command");
+        return;
+    }
+    const std::string name = add_default_extension(argument, ".FUN");
+    std::string temporary;
+    const int fd = name.size() > kMaxPathLength ? -1 : create_temporary_beside(name, temporary);
+    if (fd < 0) {
+        session.messages.show_message(format_text("Unable to open file %s", name.c_str()));
+        return;
+    }
+    const std::string text = function_file_text(session.settings);
+    std::FILE* file = ::fdopen(fd, "w");
+    bool written = file != nullptr;
+    if (!file) ::close(fd);
+    if (written) {
+        written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        written = std::fflush(file) == 0 && written;
+        written = std::fclose(file) == 0 && written;
+    }
+    if (!written || std::rename(temporary.c_str(), name.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        session.messages.show_message(format_text("Unable to write file %s", name.c_str()));
+        return;
+    }
+    session.messages.show_message("Save completed");
+}
+
+}  // namespace kelvorin

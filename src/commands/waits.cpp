@@ -1,0 +1,52 @@
+#include "commands/waits.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "commands/arguments.h"
+
+namespace kelvorin {
+
+void wait_seconds_or_key(Session& session, long seconds) {
+    const long start = session.clock.now_seconds();
+    for (;;) {
+        if (session.keyboard.key_waiting()) {
+            session.keyboard.read_raw_key();
+            return;
+        }
+        if (session.clock.now_seconds() - start >= seconds) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void wait_for_key(Session& session) {
+    for (;;) {
+        const int key = session.keyboard.read_raw_key();
+        if (key != kKeyUnknown) return;
+        session.console().beep();
+    }
+}
+
+void pause_wait(Session& session, char* argument) {
+    argument = skip_blanks(argument);
+    if (*argument == '\0') {
+        wait_for_key(session);
+        return;
+    }
+    const std::optional<double> value = constant_argument(session, argument);
+    if (!value || std::isnan(*value)) {
+        wait_for_key(session);
+        return;
+    }
+    // Counts beyond a billion seconds are a wait for a key in practice.
+    const double seconds = std::trunc(std::fmin(*value, 1e9));
+    if (seconds == 0.0) {
+        wait_for_key(session);
+        return;
+    }
+    if (seconds < 0.0) return;
+    wait_seconds_or_key(session, static_cast<long>(seconds));
+}
+
+}  // namespace kelvorin

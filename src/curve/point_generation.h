@@ -1,0 +1,29 @@
+// Point generation: samples the domain at numpoints evenly spaced values,
+// evaluates every defined function there and stores the coordinates in the
+// PointBuffer (polar results converted to x, y). The first failing point
+// ends the computation with its message; the buffer must then not be used.
+// Plot kind 5 (data) is never computed: callers skip it.
+#pragma once
+
+#include "commands/plot_settings.h"
+#include "core/messages.h"
+#include "curve/point_buffer.h"
+
+namespace kelvorin {
+
+// True when the buffer holds the points of every defined function; false
+// after one message.
+bool compute_points(const PlotSettings& settings, PointBuffer& points, Messages& messages);
+
+// One per plot kind 1 to 4: fill the buffer from domain_min in n steps of
+// step; false as soon as an evaluation fails.
+bool sample_cartesian(const PlotSettings& settings, PointBuffer& points, Messages& messages, double domain_min,
+                      double step, int n);
+bool sample_parametric(const PlotSettings& settings, PointBuffer& points, Messages& messages, double domain_min,
+                       double step, int n);
+bool sample_polar(const PlotSettings& settings, PointBuffer& points, Messages& messages, double domain_min,
+                  double step, int n);
+bool sample_polar_parametric(const PlotSettings& settings, PointBuffer& points, Messages& messages,
+                             double domain_min, double step, int n);
+
+}  // namespace kelvorin

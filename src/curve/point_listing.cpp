@@ -1,0 +1,41 @@
+#include "curve/point_listing.h"
+
+#include <vector>
+
+#include "curve/point_generation.h"
+
+namespace kelvorin {
+
+void list_points(const PlotSettings& settings, PointBuffer& points, Messages& messages, TextOutput& output,
+                 const TableScaling& scale) {
+    const bool data = settings.plot_kind == kKindData;
+    if (!data && !compute_points(settings, points, messages)) return;
+    if (scale) scale(settings.label_on);
+
+    std::vector<int> columns;
+    if (data) {
+        columns.push_back(0);
+    } else {
+        for (int c = 0; c < kFunctionSlots; ++c) {
+            if (settings.functions[static_cast<std::size_t>(c)].defined()) columns.push_back(c);
+        }
+    }
+    std::string text = "\nPoint        X     ";
+    for (int c : columns) text += format_text("       Y%ld     ", static_cast<long>(c + 1));
+    text += "\n-----   -----------";
+    for (std::size_t i = 0; i < columns.size(); ++i) text += "   -----------";
+    text += "\n";
+    output.write(text);
+
+    const long rows = data ? settings.data_count : settings.numpoints;
+    for (long r = 0; r < rows && r < kMaxPoints; ++r) {
+        const auto row = static_cast<std::size_t>(r);
+        std::string line = format_text("%4ld   %12.3f", r, points.x_values[row][0]);
+        for (int c : columns) line += format_text("  %12.3f", points.y_values[row][static_cast<std::size_t>(c)]);
+        line += "\n";
+        output.write(line);
+    }
+    output.flush();
+}
+
+}  // namespace kelvorin

@@ -1,0 +1,84 @@
+// The kelvorin program: parses the command line and runs a session. Batch
+// mode (--batch) works on the standard streams; the full-screen console
+// takes over once it is wired in, and until then batch mode stands in.
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "commands/batch_io.h"
+#include "commands/command_loop.h"
+#include "commands/session.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: kelvorin [--batch] [--png PATTERN] [command-file]\n"
+    "       kelvorin --help | --version\n"
+    "\n"
+    "Interactive function plotter for the terminal.\n"
+    "\n"
+    "  command-file    command file to run after KELVORIN.INI (default extension .FUN)\n"
+    "  --batch         no screen: commands from the file, then standard input;\n"
+    "                  messages to standard error, tables to standard output\n"
+    "  --png PATTERN   also write every plot as a PNG file (%d becomes the plot number)\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n"
+    "\n"
+    "The environment variable KELVORIN names a directory searched for files.\n";
+
+struct Options {
+    bool batch = false;
+    std::string png_pattern;
+    std::optional<std::string> command_file;
+};
+
+int run_batch(const Options& options) {
+    kelvorin::StreamMessages messages(stderr);
+    kelvorin::NoKeyboard keyboard;
+    kelvorin::SystemClock clock;
+    kelvorin::StreamTextOutput output(stdout);
+    kelvorin::BatchConsole console(stdin);
+    kelvorin::Session session(messages, keyboard, clock, output);
+    session.attach_console(console);
+    session.png_pattern = options.png_pattern;
+    const int status = kelvorin::run_program(session, options.command_file);
+    output.flush();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(arg, "--version") == 0) {
+            std::printf("Kelvorin %s\n", KELVORIN_VERSION_TEXT);
+            return 0;
+        }
+        if (std::strcmp(arg, "--batch") == 0) {
+            options.batch = true;
+        } else if (std::strcmp(arg, "--png") == 0) {
+            if (i + 1 >= argc) {
+                std::fputs("kelvorin: --png needs a file name pattern\n", stderr);
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            options.png_pattern = argv[++i];
+        } else if (arg[0] == '-' && arg[1] == '-') {
+            std::fprintf(stderr, "kelvorin: unknown option %s\n", arg);
+            std::fputs(kUsage, stderr);
+            return 2;
+        } else if (!options.command_file) {
+            options.command_file = arg;
+        }
+        // Further command-file arguments are ignored.
+    }
+    // The full-screen console is not wired in yet: batch mode serves both.
+    return run_batch(options);
+}
