@@ -10,6 +10,7 @@
 // through the Messages it was given and returns an empty expression / false.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -36,7 +37,13 @@ struct ExpressionNode {
 };
 
 // Frees a tree: left sub-tree, right sub-tree, each argument in order, node.
+// Works without recursion, so a tree of any depth can be freed.
 void free_expression(ExpressionNode* node);
+
+// The deepest tree the compiler builds (nodes on the longest path from the
+// root). Deeper expressions fail with "Invalid expression"; a command line
+// cannot come near it. Trees built by hand must keep to it too.
+inline constexpr int kMaxTreeDepth = 1000;
 
 // Independent variable codes reported by the compiler.
 enum IndependentVariable : int { kNoVariable = 0, kVariableX = 1, kVariableA = 2, kVariableT = 3 };
@@ -78,7 +85,10 @@ struct EvaluationContext {
 };
 
 // Computes the expression for one value of the independent variable. Returns
-// true with the result stored, or false after showing one message.
+// true with the result stored, or false after showing one message (through
+// context.messages; with no Messages the message is dropped). The first
+// error met counts: left operand, right operand, then the operation;
+// arguments in order, then the function. A null expression fails silently.
 bool evaluate(const CompiledExpression& expression, double variable, double& result,
               const EvaluationContext& context);
 
@@ -96,6 +106,14 @@ public:
     int independent_variable() const;
     void set_independent_variable(int variable);
     char* scan_position() const;
+
+    // Shows the message of a compile error code (CompileError in
+    // expr/compile_errors.h) on the first message line; none for AlreadyShown.
+    void report_compile_error(int error);
+
+    // The most nodes one compilation may allocate (unlimited by default); past
+    // it the compilation fails as when memory runs out ("Invalid expression").
+    void set_node_limit(std::size_t limit);
 
     struct State;  // scanner and parser state, defined by the implementation
 

@@ -1,0 +1,32 @@
+// Constant folding: replaces every sub-tree whose operands are all constants
+// by one Constant node, computing built-in functions of constant arguments
+// with the compile-time checks. Folding does not stop at an error: the whole
+// tree is folded (left before right, arguments in order) and the error set
+// last is the one that counts. Nodes are folded in place.
+#pragma once
+
+#include <string>
+
+#include "core/messages.h"
+#include "expr/compile_errors.h"
+#include "expr/expression.h"
+
+namespace kelvorin::expr {
+
+struct FoldContext {
+    CompileError& error;   // the compilation's error, overwritten by each new error
+    Messages& messages;    // where the value routines' messages go
+    std::string failure_text;  // the message of an AlreadyShown error set here
+};
+
+// Returns the node that replaces `node` (the same node, folded in place).
+ExpressionNode* fold_constants(ExpressionNode* node, FoldContext& context);
+
+// Folds one Call node whose arguments are folded here first.
+ExpressionNode* fold_call(ExpressionNode* node, FoldContext& context);
+
+// Truncates toward zero into a 16-bit order, clamping values outside the
+// range (NaN gives 0). Used for JN, YN and T orders.
+int truncate_to_int16(double value);
+
+}  // namespace kelvorin::expr

@@ -1,0 +1,42 @@
+// The evaluator's parts below evaluate(): the tree walk, the run-time
+// computation of each built-in function with its checks and messages, and
+// the parameter lookup. The postfix program (program.h) uses the same
+// routines, so both forms give the same values, messages and error order.
+#pragma once
+
+#include <string_view>
+
+#include "expr/expression.h"
+
+namespace kelvorin::expr {
+
+// Walks the tree recursively; the reference form of evaluate(). Refuses a
+// tree deeper than kMaxTreeDepth with "Invalid expression".
+bool evaluate_tree(const ExpressionNode* node, double variable, double& result, const EvaluationContext& context);
+
+// A built-in function (code 1..44) of evaluated arguments, with the
+// run-time checks; false after showing one message.
+bool evaluate_call(int code, double a, double b, double c, double& result, const EvaluationContext& context);
+
+// Parameter P<number>; false after "Parameter P%d has not been defined".
+bool read_parameter(int number, double& value, const EvaluationContext& context);
+
+// Shows a text on the first message line of the context (if it has one).
+void show_evaluation_message(const EvaluationContext& context, std::string_view text);
+
+// x^y as the evaluator computes it: exponents 2 and 3 by multiplication.
+inline double evaluation_power(double left, double right);
+
+}  // namespace kelvorin::expr
+
+#include <cmath>
+
+namespace kelvorin::expr {
+
+inline double evaluation_power(double left, double right) {
+    if (right == 2.0) return left * left;
+    if (right == 3.0) return left * left * left;
+    return std::pow(left, right);
+}
+
+}  // namespace kelvorin::expr
