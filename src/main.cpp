@@ -9,6 +9,7 @@
 #include "commands/batch_io.h"
 #include "commands/command_loop.h"
 #include "commands/session.h"
+#include "platform/console_program.h"
 
 namespace {
 
@@ -79,6 +80,6 @@ int main(int argc, char** argv) {
         }
         // Further command-file arguments are ignored.
     }
-    // The full-screen console is not wired in yet: batch mode serves both.
-    return run_batch(options);
+    if (options.batch) return run_batch(options);
+    return kelvorin::platform::run_console_program({options.command_file, options.png_pattern, {}});
 }
