@@ -1,0 +1,84 @@
+#include "platform/console_program.h"
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <new>
+
+#include "commands/command_loop.h"
+#include "console/console_messages.h"
+#include "console/screen.h"
+#include "platform/text_view.h"
+
+namespace kelvorin::platform {
+namespace {
+
+class TimeClock : public Clock {
+public:
+    long now_seconds() override { return static_cast<long>(std::time(nullptr)); }
+};
+
+int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& grid, TerminalScreen& terminal) {
+    TtyKeyboard keyboard(terminal);
+    TimeClock clock;
+    console::ConsoleMessages messages(grid);
+    ConsoleTextOutput output(terminal, keyboard, isatty(STDOUT_FILENO) != 0);
+    console::FullScreenConsole console(grid, keyboard, terminal, messages);
+    console.set_monochrome(terminal.monochrome());
+    Session session(messages, keyboard, clock, output);
+    console.bind_settings(session.settings);
+    console.set_reset([&session] { session.reset_settings(); });
+    console.set_before_editor_read([&output, &console] {
+        if (output.has_pending()) {
+            output.show_pending();
+            console.redraw_console();
+        }
+    });
+    session.attach_console(console);
+    session.png_pattern = options.png_pattern;
+    ConsoleDevices devices{terminal, keyboard, console};
+    if (options.attach) options.attach(session, devices);
+    const int status = run_program(session, options.command_file);
+    output.flush();
+    return status;
+}
+
+}  // namespace
+
+int run_console_program(const ConsoleProgramOptions& options) {
+    std::setlocale(LC_ALL, "");
+    console::Screen grid;
+    TerminalScreen terminal(grid);
+    std::string error;
+    if (!terminal.open(error)) {
+        std::fprintf(stderr, "kelvorin: %s; use --batch to run without a screen\n", error.c_str());
+        return 1;
+    }
+    int status = 0;
+    try {
+        status = run_with_terminal(options, grid, terminal);
+    } catch (const std::bad_alloc&) {
+        terminal.close();
+        // Running out of memory is fatal, and it is reported as a failure.
+        std::fputs("\nInsufficient memory available\n", stdout);
+        std::fflush(stdout);
+        return 1;
+    } catch (const std::exception& e) {
+        terminal.close();
+        std::fprintf(stderr, "kelvorin: %s\n", e.what());
+        return 1;
+    }
+    // end_program's last screen: cleared, the cursor at the top left; the
+    // terminal then returns to the shell's own screen.
+    grid.clear_screen(7);
+    grid.set_cursor(0, 0);
+    terminal.present();
+    terminal.close();
+    std::fflush(stdout);
+    return status;
+}
+
+}  // namespace kelvorin::platform

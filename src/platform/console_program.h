@@ -1,0 +1,41 @@
+// The interactive program: the full-screen console on the user's terminal.
+//
+// run_console_program builds the terminal, its keyboard, the clock, the
+// console's message lines and text output, the console itself and the
+// Session, runs start-up and the command loop, and gives the terminal back
+// on every way out (EXIT, Escape, F7, input gone, an exception, and through
+// terminal_restore.h a fatal signal or std::exit). It returns the exit
+// status: 0 for the normal ends, 1 when there is no terminal or memory ran
+// out ("Insufficient memory available" on standard output).
+//
+// attach, when given, runs once the session exists and before start-up; the
+// main program uses it to attach the plot service and the picture presenter
+// (which reaches the terminal through ConsoleDevices).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "commands/session.h"
+#include "console/full_screen_console.h"
+#include "platform/terminal_screen.h"
+#include "platform/tty_keyboard.h"
+
+namespace kelvorin::platform {
+
+struct ConsoleDevices {
+    TerminalScreen& terminal;
+    TtyKeyboard& keyboard;
+    console::FullScreenConsole& console;
+};
+
+struct ConsoleProgramOptions {
+    std::optional<std::string> command_file;
+    std::string png_pattern;
+    std::function<void(Session&, ConsoleDevices&)> attach;
+};
+
+int run_console_program(const ConsoleProgramOptions& options);
+
+}  // namespace kelvorin::platform

@@ -1,0 +1,44 @@
+// TtyKeyboard: the Keyboard of the full-screen console. Before it waits for
+// a key it paints the console's grid onto the terminal, so whatever the
+// program drew is visible. In curses mode keys come from wget_wch (keypad
+// mode, short Escape delay); a resize repaints and is not a key. While the
+// terminal has left curses for a picture, keys are decoded from the raw tty
+// bytes instead, and a resize calls the picture-resize callback so the
+// picture can be drawn again at the new size. Closed input (the terminal
+// hung up) gives kKeyClosed.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/outside_world.h"
+#include "platform/terminal_screen.h"
+
+namespace kelvorin::platform {
+
+class TtyKeyboard : public Keyboard {
+public:
+    explicit TtyKeyboard(TerminalScreen& terminal) : terminal_(terminal) {}
+
+    bool key_waiting() override;
+    int read_raw_key() override;
+
+    void set_picture_resize_callback(std::function<void()> callback) { on_picture_resize_ = std::move(callback); }
+
+private:
+    static constexpr int kNoKey = -100;
+    // Next key, waiting at most timeout_ms (-1: for ever); kNoKey on time-out.
+    int fetch(int timeout_ms);
+    int fetch_curses(int timeout_ms);
+    int fetch_raw(int timeout_ms);
+    bool input_gone() const;
+
+    TerminalScreen& terminal_;
+    std::optional<int> pending_;
+    std::string raw_bytes_;
+    TerminalSize picture_size_{};
+    std::function<void()> on_picture_resize_;
+};
+
+}  // namespace kelvorin::platform
