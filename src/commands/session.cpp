@@ -1,7 +1,7 @@
 #include "commands/session.h"
 
-#include "commands/default_plot_service.h"
 #include "commands/file_search.h"
+#include "plot/plot_driver.h"
 
 namespace kelvorin {
 
@@ -35,11 +35,13 @@ Session::Session(Messages& messages_in, Keyboard& keyboard_in, Clock& clock_in, 
       compiler(messages_in),
       search_directory(kelvorin_directory_from_environment()),
       own_console_(std::make_unique<SilentConsole>()),
-      own_plot_service_(std::make_unique<DefaultPlotService>(*this)),
+      own_plot_service_(std::make_unique<plot::PlotDriver>(*this)),
       console_(own_console_.get()),
       plot_service_(own_plot_service_.get()) {}
 
 Session::~Session() = default;
+
+plot::PlotDriver& Session::plot_driver() { return static_cast<plot::PlotDriver&>(*own_plot_service_); }
 
 void Session::reset_settings() {
     reset_plot_fields(settings);

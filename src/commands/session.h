@@ -3,8 +3,7 @@
 // globals, so two sessions in one process never share anything.
 //
 // The console and the plot service are attached after construction; until
-// then a silent console without input and the core's own plot service
-// (which computes the points and draws nothing) stand in. end_program never
+// then a silent console without input and the plot driver stand in. end_program never
 // leaves the process: it asks the command loop to return the exit status.
 #pragma once
 
@@ -21,6 +20,10 @@
 #include "expr/expression.h"
 
 namespace kelvorin {
+
+namespace plot {
+class PlotDriver;
+}
 
 class Session {
 public:
@@ -59,6 +62,9 @@ public:
     void attach_plot_service(PlotService& plot) { plot_service_ = &plot; }
     CommandConsole& console() { return *console_; }
     PlotService& plot_service() { return *plot_service_; }
+    // The session's own plot service, the plot driver: the platform attaches
+    // the picture presenter and the --png writer to it.
+    plot::PlotDriver& plot_driver();
 
     bool command_file_running() const { return sources.depth() > 0; }
 

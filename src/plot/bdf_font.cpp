@@ -1,0 +1,169 @@
+#include "plot/bdf_font.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace kelvorin::plot {
+
+namespace {
+
+constexpr int kMaxGlyphSide = 512;
+
+// Splits a line into whitespace-separated words.
+std::vector<std::string_view> words_of(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        const size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+bool to_int(std::string_view word, int& value) {
+    const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
+    return result.ec == std::errc() && result.ptr == word.data() + word.size();
+}
+
+// The ints after the keyword; false unless there are at least `count`.
+bool ints_after(const std::vector<std::string_view>& words, int count, int* out) {
+    if (static_cast<int>(words.size()) < count + 1) return false;
+    for (int i = 0; i < count; ++i)
+        if (!to_int(words[static_cast<size_t>(i + 1)], out[i])) return false;
+    return true;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+    bool next(std::string_view& line) {
+        if (pos_ >= text_.size()) return false;
+        const size_t end = text_.find('\n', pos_);
+        const size_t stop = end == std::string_view::npos ? text_.size() : end;
+        line = text_.substr(pos_, stop - pos_);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        pos_ = stop + 1;
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+};
+
+std::string unquote(std::string_view line, std::string_view keyword) {
+    std::string_view rest = line.substr(keyword.size());
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.remove_suffix(1);
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
+    return std::string(rest);
+}
+
+// Reads one glyph from after STARTCHAR up to ENDCHAR. Returns false for a
+// damaged glyph; code is -1 for a glyph outside 0..255 (kept out).
+bool read_glyph(LineReader& reader, BdfGlyph& glyph, int& code) {
+    code = -1;
+    bool have_bbx = false;
+    std::string_view line;
+    while (reader.next(line)) {
+        const auto words = words_of(line);
+        if (words.empty()) continue;
+        int v[4];
+        if (words[0] == "ENCODING") {
+            if (!ints_after(words, 1, v)) return false;
+            code = v[0] >= 0 && v[0] <= 255 ? v[0] : -1;
+        } else if (words[0] == "DWIDTH") {
+            if (!ints_after(words, 1, v)) return false;
+            glyph.advance = v[0];
+        } else if (words[0] == "BBX") {
+            if (!ints_after(words, 4, v)) return false;
+            if (v[0] < 0 || v[1] < 0 || v[0] > kMaxGlyphSide || v[1] > kMaxGlyphSide) return false;
+            glyph.width = v[0];
+            glyph.height = v[1];
+            glyph.x_offset = v[2];
+            glyph.y_offset = v[3];
+            have_bbx = true;
+        } else if (words[0] == "BITMAP") {
+            if (!have_bbx) return false;
+            const int bpr = glyph.bytes_per_row();
+            glyph.rows.assign(static_cast<size_t>(bpr * glyph.height), 0);
+            for (int r = 0; r < glyph.height; ++r) {
+                if (!reader.next(line)) return false;
+                const auto hex = words_of(line);
+                if (hex.size() != 1 || static_cast<int>(hex[0].size()) < 2 * bpr) return false;
+                for (int b = 0; b < bpr; ++b) {
+                    const int hi = hex_value(hex[0][static_cast<size_t>(2 * b)]);
+                    const int lo = hex_value(hex[0][static_cast<size_t>(2 * b + 1)]);
+                    if (hi < 0 || lo < 0) return false;
+                    glyph.rows[static_cast<size_t>(r * bpr + b)] = static_cast<std::uint8_t>(hi * 16 + lo);
+                }
+            }
+        } else if (words[0] == "ENDCHAR") {
+            return have_bbx && glyph.rows.size() == static_cast<size_t>(glyph.bytes_per_row() * glyph.height);
+        }
+    }
+    return false;
+}
+
+// Reads one font from after STARTFONT up to ENDFONT.
+bool read_font(LineReader& reader, BdfFont& font) {
+    std::string_view line;
+    while (reader.next(line)) {
+        const auto words = words_of(line);
+        if (words.empty()) continue;
+        int v[1];
+        if (words[0] == "FAMILY_NAME") {
+            font.family = unquote(line, "FAMILY_NAME");
+        } else if (words[0] == "PIXEL_SIZE") {
+            if (!ints_after(words, 1, v)) return false;
+            font.pixel_size = v[0];
+        } else if (words[0] == "AVERAGE_WIDTH") {
+            if (!ints_after(words, 1, v)) return false;
+            font.average_width = v[0];
+        } else if (words[0] == "FONT_ASCENT") {
+            if (!ints_after(words, 1, v)) return false;
+            font.ascent = v[0];
+        } else if (words[0] == "FONT_DESCENT") {
+            if (!ints_after(words, 1, v)) return false;
+            font.descent = v[0];
+        } else if (words[0] == "STARTCHAR") {
+            BdfGlyph glyph;
+            int code = -1;
+            if (!read_glyph(reader, glyph, code)) return false;
+            if (code >= 0) {
+                font.glyphs[static_cast<size_t>(code)] = std::move(glyph);
+                ++font.glyph_count;
+            }
+        } else if (words[0] == "ENDFONT") {
+            return font.pixel_size > 0 && font.ascent >= 0 && font.descent >= 0 &&
+                   font.ascent <= kMaxGlyphSide && font.descent <= kMaxGlyphSide && font.glyph_count > 0;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<BdfFont> read_bdf_collection(std::string_view text) {
+    std::vector<BdfFont> fonts;
+    LineReader reader(text);
+    std::string_view line;
+    while (reader.next(line)) {
+        const auto words = words_of(line);
+        if (words.empty() || words[0] != "STARTFONT") continue;
+        BdfFont font;
+        if (read_font(reader, font)) fonts.push_back(std::move(font));
+    }
+    return fonts;
+}
+
+}  // namespace kelvorin::plot

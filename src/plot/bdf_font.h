@@ -1,0 +1,42 @@
+// Screen fonts read from a BDF collection (KELVORIN.FON): one or more
+// standard BDF 2.1 fonts one after the other in one file. Of each font the
+// reader keeps the typeface (FAMILY_NAME), PIXEL_SIZE, AVERAGE_WIDTH (tenths
+// of a pixel), FONT_ASCENT, FONT_DESCENT and the glyphs of codes 0..255
+// (ENCODING, DWIDTH, BBX, BITMAP). A font whose header or glyphs are damaged
+// is left out; reading never goes past the text and sizes are bounded.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvorin::plot {
+
+struct BdfGlyph {
+    int advance = 0;                 // DWIDTH x
+    int width = 0, height = 0;       // BBX
+    int x_offset = 0, y_offset = 0;  // BBX: left edge and bottom row relative to the origin
+    std::vector<std::uint8_t> rows;  // height rows of (width + 7) / 8 bytes, top row first
+    int bytes_per_row() const { return (width + 7) / 8; }
+    bool dot(int col, int row) const {
+        return (rows[static_cast<size_t>(row * bytes_per_row() + col / 8)] & (0x80 >> (col % 8))) != 0;
+    }
+};
+
+struct BdfFont {
+    std::string family;
+    int pixel_size = 0;
+    int average_width = 0;  // tenths of a pixel
+    int ascent = 0;
+    int descent = 0;
+    std::array<std::optional<BdfGlyph>, 256> glyphs;
+    int glyph_count = 0;
+};
+
+// Every sound font of the text, in file order.
+std::vector<BdfFont> read_bdf_collection(std::string_view text);
+
+}  // namespace kelvorin::plot

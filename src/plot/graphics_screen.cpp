@@ -1,0 +1,240 @@
+#include "plot/graphics_screen.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace kelvorin::plot {
+
+namespace {
+
+constexpr Rgb kVgaPalette[16] = {
+    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
+    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
+    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
+    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
+};
+
+struct FontRequest {
+    std::string typeface;
+    int height = -1;
+    int width = -1;
+    bool best_fit = false;
+};
+
+// Reads the digits at text[i..]; returns -1 when there are none.
+int read_number(std::string_view text, size_t& i) {
+    int value = -1;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        value = (value < 0 ? 0 : value) * 10 + (text[i] - '0');
+        if (value > 100000) value = 100000;
+        ++i;
+    }
+    return value;
+}
+
+FontRequest parse_options(std::string_view text) {
+    FontRequest request;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        if (c == 't' && i + 1 < text.size() && text[i + 1] == '\'') {
+            const size_t close = text.find('\'', i + 2);
+            const size_t end = close == std::string_view::npos ? text.size() : close;
+            request.typeface = std::string(text.substr(i + 2, end - (i + 2)));
+            i = end == text.size() ? end : end + 1;
+        } else if (c == 'h' || c == 'w') {
+            ++i;
+            const int value = read_number(text, i);
+            (c == 'h' ? request.height : request.width) = value;
+        } else if (c == 'b') {
+            request.best_fit = true;
+            ++i;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            read_number(text, i);  // a bare number carries no option
+        } else {
+            ++i;
+        }
+    }
+    return request;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+const Rgb& vga_color(int index) { return kVgaPalette[index & 15]; }
+
+GraphicsScreen::GraphicsScreen() : pixels_(static_cast<size_t>(kWidth * kHeight), 0) {
+    set_window(0, 0, kWidth - 1, kHeight - 1);
+}
+
+int GraphicsScreen::set_graphics_mode() {
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    graphics_mode_ = true;
+    color_ = 15;
+    set_window(0, 0, kWidth - 1, kHeight - 1);
+    cur_x_ = cur_y_ = 0;
+    return 1;
+}
+
+void GraphicsScreen::set_window(double x_left, double y_bottom, double x_right, double y_top) {
+    if (x_right == x_left || y_top == y_bottom) return;
+    x_left_ = x_left;
+    y_top_ = y_top;
+    col_scale_ = (kWidth - 1) / (x_right - x_left);
+    row_scale_ = (kHeight - 1) / (y_top - y_bottom);
+}
+
+void GraphicsScreen::move_to(double x, double y) {
+    cur_x_ = x;
+    cur_y_ = y;
+}
+
+void GraphicsScreen::line_to(double x, double y) {
+    draw_pixel_line(to_col(cur_x_), to_row(cur_y_), to_col(x), to_row(y));
+    cur_x_ = x;
+    cur_y_ = y;
+}
+
+void GraphicsScreen::set_pixel(int col, int row) {
+    if (col < 0 || row < 0 || col >= kWidth || row >= kHeight) return;
+    pixels_[static_cast<size_t>(row * kWidth + col)] = color_;
+}
+
+void GraphicsScreen::draw_pixel_line(double c0, double r0, double c1, double r1) {
+    // Liang-Barsky clipping against the pixel rectangle (with half a pixel of
+    // rounding room), so far-away end points cost nothing.
+    const double lo_c = -0.5, hi_c = kWidth - 0.5, lo_r = -0.5, hi_r = kHeight - 0.5;
+    if (!std::isfinite(c0) || !std::isfinite(r0) || !std::isfinite(c1) || !std::isfinite(r1)) return;
+    double t0 = 0, t1 = 1;
+    const double dc = c1 - c0, dr = r1 - r0;
+    const double p[4] = {-dc, dc, -dr, dr};
+    const double q[4] = {c0 - lo_c, hi_c - c0, r0 - lo_r, hi_r - r0};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return;
+        } else {
+            const double t = q[k] / p[k];
+            if (p[k] < 0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+        }
+    }
+    if (t0 > t1) return;
+    int x0 = static_cast<int>(std::lround(c0 + t0 * dc)), y0 = static_cast<int>(std::lround(r0 + t0 * dr));
+    const int x1 = static_cast<int>(std::lround(c0 + t1 * dc)), y1 = static_cast<int>(std::lround(r0 + t1 * dr));
+    const int adx = std::abs(x1 - x0), ady = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = adx + ady;
+    for (;;) {
+        set_pixel(x0, y0);
+        if (x0 == x1 && y0 == y1) break;
+        const int e2 = 2 * err;
+        if (e2 >= ady) {
+            err += ady;
+            x0 += sx;
+        }
+        if (e2 <= adx) {
+            err += adx;
+            y0 += sy;
+        }
+    }
+}
+
+int GraphicsScreen::register_fonts(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return 0;
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) return 0;
+    return register_font_data(text.str());
+}
+
+int GraphicsScreen::register_font_data(std::string_view bdf_text) {
+    std::vector<BdfFont> fonts = read_bdf_collection(bdf_text);
+    const int count = static_cast<int>(fonts.size());
+    for (auto& font : fonts) fonts_.push_back(std::move(font));
+    return count;
+}
+
+int GraphicsScreen::select_font(std::string_view options) {
+    const FontRequest request = parse_options(options);
+    int best = -1;
+    double best_distance = 0;
+    for (int i = 0; i < static_cast<int>(fonts_.size()); ++i) {
+        const BdfFont& font = fonts_[static_cast<size_t>(i)];
+        if (!request.typeface.empty() && !same_name(font.family, request.typeface)) continue;
+        const double width = font.average_width / 10.0;
+        double distance = 0;
+        if (request.height >= 0) distance += std::fabs(font.pixel_size - request.height);
+        if (request.width >= 0) distance += std::fabs(width - request.width);
+        if (!request.best_fit) {
+            const bool exact = (request.height < 0 || font.pixel_size == request.height) &&
+                               (request.width < 0 || std::lround(width) == request.width);
+            if (!exact) continue;
+        }
+        if (best < 0 || distance < best_distance) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    if (best >= 0) current_font_ = best;
+    return best;
+}
+
+const BdfFont* GraphicsScreen::current_font() const {
+    return current_font_ < 0 ? nullptr : &fonts_[static_cast<size_t>(current_font_)];
+}
+
+int GraphicsScreen::text_width_pixels(std::string_view text) const {
+    const BdfFont* font = current_font();
+    if (font == nullptr) return 0;
+    int width = 0;
+    for (unsigned char c : text)
+        if (const auto& g = font->glyphs[c]) width += g->advance;
+    return width;
+}
+
+void GraphicsScreen::out_text(std::string_view text) {
+    const BdfFont* font = current_font();
+    if (font == nullptr) return;
+    int pen = static_cast<int>(std::lround(to_col(cur_x_)));
+    const int top = static_cast<int>(std::lround(to_row(cur_y_)));
+    // Glyph rows are placed from the baseline, which lies ascent rows below the top.
+    const int baseline = top + font->ascent;
+    for (unsigned char c : text) {
+        const auto& g = font->glyphs[c];
+        if (!g) continue;
+        const int first_row = baseline - g->y_offset - g->height;
+        for (int r = 0; r < g->height; ++r)
+            for (int col = 0; col < g->width; ++col)
+                if (g->dot(col, r)) set_pixel(pen + g->x_offset + col, first_row + r);
+        pen += g->advance;
+    }
+    cur_x_ = x_left_ + pen / col_scale_;
+}
+
+void GraphicsScreen::to_rgb(std::vector<std::uint8_t>& rgb) const {
+    rgb.resize(pixels_.size() * 3);
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+        const Rgb& c = kVgaPalette[pixels_[i] & 15];
+        rgb[3 * i] = c.r;
+        rgb[3 * i + 1] = c.g;
+        rgb[3 * i + 2] = c.b;
+    }
+}
+
+std::vector<std::uint8_t> GraphicsScreen::to_rgb() const {
+    std::vector<std::uint8_t> rgb;
+    to_rgb(rgb);
+    return rgb;
+}
+
+}  // namespace kelvorin::plot

@@ -1,0 +1,92 @@
+// GraphicsScreen: what stands in for the VGA graphics screen. A 640 x 480
+// framebuffer of 16 palette colours (the standard VGA palette), the window of
+// 140 x 100 plot units over the whole screen with y growing upwards, a
+// current position and colour, one-pixel lines clipped silently at the
+// screen edge, bitmap fonts registered from a BDF collection and chosen by
+// option strings ("t'helv'h12w8b"), and graphics text drawn with its upper
+// left corner at the current position. to_rgb() gives the picture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plot/bdf_font.h"
+
+namespace kelvorin::plot {
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+// The 16 colours of the VGA palette, index 0 black to 15 white.
+const Rgb& vga_color(int index);
+
+class GraphicsScreen {
+public:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 480;
+
+    GraphicsScreen();
+
+    // Enters the graphics mode: every pixel black, colour 15, position (0, 0),
+    // the whole screen as the window. Returns 1 (a mode is always there).
+    int set_graphics_mode();
+    // Back to the text mode: the framebuffer keeps the last picture.
+    void set_text_mode() { graphics_mode_ = false; }
+    bool in_graphics_mode() const { return graphics_mode_; }
+
+    // The window: x_left..x_right over the columns, y_bottom..y_top over the
+    // rows with y growing upwards.
+    void set_window(double x_left, double y_bottom, double x_right, double y_top);
+
+    void set_color(int index) { color_ = static_cast<std::uint8_t>(index & 15); }
+    int color() const { return color_; }
+    void move_to(double x, double y);
+    void line_to(double x, double y);
+    double current_x() const { return cur_x_; }
+    double current_y() const { return cur_y_; }
+
+    // Registers every font of a BDF collection file; the number registered,
+    // 0 or less on failure (file missing, unreadable or holding no font).
+    int register_fonts(const std::string& path);
+    int register_font_data(std::string_view bdf_text);
+    int font_count() const { return static_cast<int>(fonts_.size()); }
+
+    // Selects a font by option string: t'name' typeface, hN height and wN
+    // width in pixels, b best fit; a number without a letter carries no
+    // option. Returns the font's index, negative on failure.
+    int select_font(std::string_view options);
+    const BdfFont* current_font() const;
+
+    // Draws text in the current font and colour, its upper left corner at the
+    // current position, which then moves to the right end of the text.
+    void out_text(std::string_view text);
+    // Width of the text in pixels in the current font.
+    int text_width_pixels(std::string_view text) const;
+
+    std::uint8_t pixel(int col, int row) const { return pixels_[static_cast<size_t>(row * kWidth + col)]; }
+    void set_pixel(int col, int row);
+    // The picture as 8-bit RGB, rows top to bottom.
+    std::vector<std::uint8_t> to_rgb() const;
+    void to_rgb(std::vector<std::uint8_t>& rgb) const;
+
+    // Window position to pixel (not clipped, rounded to the nearest pixel).
+    double to_col(double x) const { return (x - x_left_) * col_scale_; }
+    double to_row(double y) const { return (y_top_ - y) * row_scale_; }
+
+private:
+    void draw_pixel_line(double c0, double r0, double c1, double r1);
+
+    std::vector<std::uint8_t> pixels_;
+    std::vector<BdfFont> fonts_;
+    int current_font_ = -1;
+    bool graphics_mode_ = false;
+    std::uint8_t color_ = 15;
+    double cur_x_ = 0, cur_y_ = 0;
+    double x_left_ = 0, y_top_ = 0;
+    double col_scale_ = 1, row_scale_ = 1;
+};
+
+}  // namespace kelvorin::plot

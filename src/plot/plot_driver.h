@@ -1,0 +1,93 @@
+// PlotDriver: the plot request of F1, F2 and PLOT, from the point
+// computation to the console coming back. It owns the plot's single
+// instances (PlotFrame, GraphicsScreen, RasterCanvas, the printer's soft
+// fonts) and the once-only screen font registration, draws grid, axes,
+// title and curves in that order on the screen and, when printing, on the
+// page, sends the page, hands the picture to the presenter and the picture
+// writer, and waits as PAUSE does. Printer-side failures show their message,
+// abandon that plot's printing and nothing else. With DB on it is a dry run
+// that only writes the trace.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/command_console.h"
+#include "commands/session.h"
+#include "core/outside_world.h"
+#include "plot/graphics_screen.h"
+#include "plot/picture_output.h"
+#include "plot/plot_frame.h"
+#include "printer/raster_canvas.h"
+#include "printer/soft_font.h"
+
+namespace kelvorin::plot {
+
+inline constexpr char kScreenFontFile[] = "KELVORIN.FON";
+// The path buffer that the KELVORIN value, "/" and the file name must fit.
+inline constexpr std::size_t kFontPathBuffer = 108;
+
+struct PageGeometry {
+    int width_dots = 0;
+    int height_dots = 0;
+    int resolution_code = 1;
+};
+
+// The printed page for a resolution and a print width in inches; nothing
+// when the width is under one inch (or not a number).
+std::optional<PageGeometry> page_geometry(int printer_resolution, double print_width);
+
+// The font file path that the KELVORIN value names, or nothing when the
+// value does not fit the path buffer.
+std::optional<std::string> font_path_from_environment(const std::string& value);
+
+class PlotDriver : public PlotService {
+public:
+    explicit PlotDriver(Session& session);
+
+    int run_plot(std::string_view argument) override;
+    void draw_plot(std::string_view argument);
+    void open_graphics();
+    void close_graphics();
+    int register_plot_fonts();
+
+    // TAB: the scaling of a plot for the point table, with its trace.
+    void scale_for_table(int tick_mode) override;
+
+    void set_presenter(PicturePresenter* presenter) { presenter_ = presenter; }
+    void set_picture_writer(PictureWriter* writer) { writer_ = writer; }
+    // Directories tried for KELVORIN.FON after the KELVORIN value and the
+    // current directory (the installed data directory, the source tree).
+    void set_font_fallback_directories(std::vector<std::string> directories) {
+        font_fallbacks_ = std::move(directories);
+    }
+
+    const PlotFrame& frame() const { return frame_; }
+    const GraphicsScreen& screen() const { return screen_; }
+    const RasterCanvas& canvas() const { return canvas_; }
+    bool fonts_registered() const { return fonts_registered_; }
+    int pictures_made() const { return picture_count_; }
+
+private:
+    PlotTrace trace() const;
+    // Writes the --png file and hands the picture to the presenter.
+    void present_picture();
+    void print_page();
+
+    Session& session_;
+    PlotFrame frame_;
+    GraphicsScreen screen_;
+    RasterCanvas canvas_;
+    SoftFontSet soft_fonts_;
+    bool fonts_registered_ = false;
+    bool page_open_ = false;
+    int picture_count_ = 0;
+    PicturePresenter* presenter_ = nullptr;
+    PictureWriter* writer_ = nullptr;
+    std::vector<std::string> font_fallbacks_;
+    std::vector<std::uint8_t> rgb_;
+};
+
+}  // namespace kelvorin::plot
