@@ -85,6 +85,8 @@ void handle_event(Session& session, int code) {
 }
 
 int run_command_loop(Session& session) {
+    // Each run of the loop starts afresh, also after an earlier run ended.
+    session.resume();
     CommandConsole& console = session.console();
     bool continuation = false;
     std::string joined;

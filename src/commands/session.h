@@ -76,6 +76,8 @@ public:
     // Ends the command loop with the given exit status.
     void end_program(int status = 0);
     bool ending() const { return ending_; }
+    // Forgets an earlier end request (a new run of the command loop).
+    void resume() { ending_ = false; }
     int exit_status() const { return exit_status_; }
 
 private:

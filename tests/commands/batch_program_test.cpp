@@ -1,0 +1,111 @@
+// The built kelvorin program in batch mode: standard streams and exit status.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+
+#include "commands/harness.h"
+
+extern char** environ;
+
+namespace kelvorin {
+namespace {
+
+using testing::TemporaryDirectory;
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the program in the current directory with input as standard input.
+ProgramRun run_kelvorin(const std::vector<std::string>& arguments, const std::string& input) {
+    const std::filesystem::path dir = std::filesystem::current_path();
+    std::ofstream(dir / "stdin.txt", std::ios::binary) << input;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, (dir / "stdin.txt").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all{KELVORIN_TEST_BINARY_DIR "/kelvorin"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ProgramRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = slurp(dir / "stdout.txt");
+    run.err = slurp(dir / "stderr.txt");
+    return run;
+}
+
+const char* kStartUp =
+    "Enter function definition or Kelvorin commands.\n"
+    "Press F3 if you need help.  Press F5 to run an example.\n"
+    "Press ESC to exit from Kelvorin to the shell.\n";
+
+TEST(BatchProgram, StandardInputTableAndMessages) {
+    TemporaryDirectory dir;
+    const ProgramRun run = run_kelvorin({"--batch"}, "y1 = x^2\nDOMAIN 0,1\nNUM 3\nCALC 2*3\nPAUSE\nDISPLAY hi\nHELP\nTAB\ngrid\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, std::string(kStartUp) + "6\nhi\nParameter should be ON or OFF\n");
+    EXPECT_EQ(run.out,
+              "\nPoint        X            Y1     "
+              "\n-----   -----------   -----------\n"
+              "   0          0.000         0.000\n"
+              "   1          0.500         0.250\n"
+              "   2          1.000         1.000\n");
+}
+
+TEST(BatchProgram, StartUpFileThenCommandFileThenInputThenExit) {
+    TemporaryDirectory dir;
+    dir.write("kelvorin.ini", "CALC 1\n");
+    dir.write("job.fun", "CALC 2\nDO missing\nCALC 99\n");
+    const ProgramRun run = run_kelvorin({"--batch", "job", "ignored"}, "CALC 3\nexit\nCALC 4\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, std::string(kStartUp) + "1\n2\nUnable to open file missing.FUN\n3\n");
+}
+
+TEST(BatchProgram, HelpVersionAndBadOptions) {
+    TemporaryDirectory dir;
+    const ProgramRun help = run_kelvorin({"--help"}, "");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("kelvorin [--batch] [--png PATTERN] [command-file]"), std::string::npos);
+    const ProgramRun version = run_kelvorin({"--version"}, "");
+    EXPECT_EQ(version.out.rfind("Kelvorin 3.3", 0), 0U);
+    const ProgramRun bad = run_kelvorin({"--frobnicate"}, "");
+    EXPECT_NE(bad.status, 0);
+    const ProgramRun missing = run_kelvorin({"--png"}, "");
+    EXPECT_NE(missing.status, 0);
+}
+
+TEST(BatchProgram, HostileInputNeverCrashes) {
+    TemporaryDirectory dir;
+    std::string input;
+    input += std::string(5000, 'Y') + "\n";
+    input += "Y=" + std::string(3000, '(') + "\n";
+    input += std::string(300, '-') + "\n";
+    input += std::string("\x01\x02\xff\t=\0junk", 10) + "\n";
+    input += "DOMAIN ,\nDOMAIN 1e308*10,1\nNUM 1e300\nPAUSE 1e300\nPAUSE -1e300\nDATA \nSAVE /\nDO /\n";
+    input += "COLORHEAD ON ON ON\nR=1/0\nTAB\nP1 0/0\nWID 1e999\n";
+    const ProgramRun run = run_kelvorin({"--batch"}, input);
+    EXPECT_EQ(run.status, 0);
+}
+
+}  // namespace
+}  // namespace kelvorin
