@@ -109,3 +109,24 @@ TEST(BatchProgram, HostileInputNeverCrashes) {
 
 }  // namespace
 }  // namespace kelvorin
+
+namespace kelvorin {
+namespace {
+
+TEST(BatchProgram, ExampleFilesRunCleanly) {
+    testing::TemporaryDirectory dir;
+    const std::string examples = KELVORIN_TEST_SOURCE_DIR "/examples";
+    setenv("KELVORIN", examples.c_str(), 1);
+    const ProgramRun measured = run_kelvorin({"--batch", "measured"}, "");
+    const ProgramRun damped = run_kelvorin({"--batch", "damped"}, "");
+    const ProgramRun flower = run_kelvorin({"--batch", "flower"}, "");
+    unsetenv("KELVORIN");
+    EXPECT_EQ(measured.status, 0);
+    EXPECT_NE(measured.out.find("   8          4.000        54.800\n"), std::string::npos);
+    EXPECT_EQ(measured.err, kStartUp);
+    EXPECT_EQ(damped.err, std::string(kStartUp) + "Computing...\nDamped oscillation and its envelope\n");
+    EXPECT_EQ(flower.err, std::string(kStartUp) + "Computing...\nPolar rose\nComputing...\nEpicycloid\n");
+}
+
+}  // namespace
+}  // namespace kelvorin
