@@ -51,14 +51,21 @@ public:
         const size_t stop = end == std::string_view::npos ? text_.size() : end;
         line = text_.substr(pos_, stop - pos_);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        last_ = pos_;
         pos_ = stop + 1;
         return true;
     }
+    // Gives the last line back, so that the next font of a collection is
+    // found after a damaged one.
+    void unread() { pos_ = last_; }
 
 private:
     std::string_view text_;
     size_t pos_ = 0;
+    size_t last_ = 0;
 };
+
+bool starts_font(std::string_view line) { return line.substr(0, 9) == "STARTFONT"; }
 
 std::string unquote(std::string_view line, std::string_view keyword) {
     std::string_view rest = line.substr(keyword.size());
@@ -75,6 +82,10 @@ bool read_glyph(LineReader& reader, BdfGlyph& glyph, int& code) {
     bool have_bbx = false;
     std::string_view line;
     while (reader.next(line)) {
+        if (starts_font(line)) {
+            reader.unread();
+            return false;
+        }
         const auto words = words_of(line);
         if (words.empty()) continue;
         int v[4];
@@ -98,6 +109,10 @@ bool read_glyph(LineReader& reader, BdfGlyph& glyph, int& code) {
             glyph.rows.assign(static_cast<size_t>(bpr * glyph.height), 0);
             for (int r = 0; r < glyph.height; ++r) {
                 if (!reader.next(line)) return false;
+                if (starts_font(line)) {
+                    reader.unread();
+                    return false;
+                }
                 const auto hex = words_of(line);
                 if (hex.size() != 1 || static_cast<int>(hex[0].size()) < 2 * bpr) return false;
                 for (int b = 0; b < bpr; ++b) {
@@ -118,6 +133,10 @@ bool read_glyph(LineReader& reader, BdfGlyph& glyph, int& code) {
 bool read_font(LineReader& reader, BdfFont& font) {
     std::string_view line;
     while (reader.next(line)) {
+        if (starts_font(line)) {
+            reader.unread();
+            return false;
+        }
         const auto words = words_of(line);
         if (words.empty()) continue;
         int v[1];

@@ -1,0 +1,288 @@
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "console/examples.h"
+#include "platform/plot_png.h"
+#include "plot/plot_axes.h"
+#include "printer/pcl_reader.h"
+#include "plot_session.h"
+
+namespace kelvorin::plot {
+namespace {
+
+namespace fs = std::filesystem;
+using plot_test::PlotSession;
+
+constexpr int kAxes = 3, kGrid = 8, kTitle = 7;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+fs::path scratch_dir(const std::string& name) {
+    const fs::path dir = fs::path(KELVORIN_TEST_BINARY_DIR) / "plot_scratch" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Messages a successful plot may leave: the computing notice and the title.
+bool only_progress_messages(const RecordingMessages& messages, const std::string& title) {
+    for (const std::string& text : messages.log())
+        if (text != "Computing..." && text != title) return false;
+    return true;
+}
+
+TEST(PlotDriver, DefaultSinePictureHasAxesTicksTitleAndCurve) {
+    PlotSession p;
+    p.run({"Y=SIN(X)", "TITLE Sine wave", "GRID ON", "PLOT"});
+    ASSERT_TRUE(only_progress_messages(p.messages, "Sine wave")) << p.messages.last();
+    const PlotFrame& f = p.frame();
+    EXPECT_EQ(f.xaxismode, 1);
+    // The horizontal axis through y = 0 and the vertical one at the left,
+    // drawn over the grid in the axes colour.
+    EXPECT_TRUE(p.color_near(f.xwinmin + 33, f.xaxispos, kAxes, 0));
+    EXPECT_TRUE(p.color_near(f.yaxispos, f.ywinmin + 13, kAxes, 0));
+    // A major tick below the axis at x = 4, a grid line at a minor step.
+    EXPECT_TRUE(p.color_near(f.to_plot_x(4), f.xaxispos - 1.5, kAxes, 0));
+    EXPECT_TRUE(p.color_near(f.to_plot_x(0.5), f.ywinmin + 7, kGrid, 0));
+    // The curve in the colour of function 1 (green) at its top and bottom.
+    EXPECT_TRUE(p.color_near(f.to_plot_x(M_PI / 2), f.to_plot_y(1), 2));
+    EXPECT_TRUE(p.color_near(f.to_plot_x(3 * M_PI / 2), f.to_plot_y(-1), 2));
+    // The title in its colour in the top band, and nowhere else.
+    EXPECT_GT(p.count_color(kTitle, 0, 30), 50);
+    EXPECT_EQ(p.count_color(kTitle, 30, 480), 0);
+    // Tick labels in the axes colour below the X axis ("8" at the right end).
+    const int label_row = static_cast<int>(p.screen().to_row(f.xaxispos - 2.4));
+    EXPECT_GT(p.count_color(kAxes, label_row, label_row + 12), 40);
+    EXPECT_EQ(p.driver().pictures_made(), 1);
+    EXPECT_FALSE(p.screen().in_graphics_mode());
+}
+
+TEST(PlotDriver, LaterSlotsCoverEarlierOnes) {
+    PlotSession p;
+    p.run({"Y1=X", "Y4=X", "CF4 4", "LABEL OFF", "AXES OFF", "PLOT"});
+    const PlotFrame& f = p.frame();
+    EXPECT_TRUE(p.color_near(f.to_plot_x(3), f.to_plot_y(3), 4));
+    EXPECT_EQ(p.count_color(2), 0);
+}
+
+TEST(PlotDriver, WaitsLikePauseButNotForF2) {
+    const fs::path dir = scratch_dir("waits");
+    const std::string page = (dir / "page.pcl").string();
+    PlotSession p;
+    p.keyboard.keys = {'x'};
+    p.run({"Y=X", ("PDEVICE " + page).c_str()});
+    handle_event(p.session, kKeyF2);
+    EXPECT_EQ(p.keyboard.keys.size(), 1u);  // F2 did not wait
+    EXPECT_EQ(p.session.settings.print_mode, 0);
+    EXPECT_TRUE(fs::exists(page));
+    p.run({"PRINT ON", "PLOT"});
+    EXPECT_TRUE(p.keyboard.keys.empty());  // the key ended the wait
+    const long before = p.clock.seconds;
+    p.run({"PLOT 5"});
+    EXPECT_GE(p.clock.seconds - before, 5);
+    EXPECT_TRUE(only_progress_messages(p.messages, ""));
+}
+
+TEST(PlotDriver, PrintedPageCarriesAxesLabelsTitleAndCurve) {
+    const fs::path dir = scratch_dir("page");
+    const std::string device = (dir / "plot.pcl").string();
+    PlotSession p;
+    p.run({"Y=SIN(X)", "TITLE Printed", "PRINT ON", ("PDEVICE " + device).c_str(), "PLOT"});
+    ASSERT_TRUE(only_progress_messages(p.messages, "Printed")) << p.messages.last();
+    const PclDocument doc = read_pcl(read_file(device));
+    ASSERT_EQ(doc.pages.size(), 1u);
+    const PclPage& page = doc.pages[0];
+    EXPECT_EQ(page.dpi, 150);
+    ASSERT_EQ(page.rows.size(), 846u);
+    const PlotFrame& f = p.frame();
+    const double dots = 1185.0 / 140;
+    const auto dot_at = [&](double x, double y) {
+        const int col = static_cast<int>(x * dots), row = 846 - static_cast<int>(y * 846.0 / 100);
+        return page.dot(col, row) || page.dot(col, row - 1) || page.dot(col, row + 1);
+    };
+    EXPECT_TRUE(dot_at(f.xwinmin + 33, f.xaxispos));
+    EXPECT_TRUE(dot_at(f.yaxispos, f.ywinmin + 13));
+    EXPECT_TRUE(dot_at(f.to_plot_x(M_PI / 2), f.to_plot_y(1)));
+    EXPECT_FALSE(page.dot(static_cast<int>((f.xwinmin + 33) * dots), 846 - static_cast<int>((f.xaxispos + 10) * 8.46)));
+    // Title text in the top rows, labels below the X axis.
+    int title_dots = 0;
+    for (int r = 0; r < 45; ++r)
+        for (int c = 0; c < 1185; ++c) title_dots += page.dot(c, r);
+    EXPECT_GT(title_dots, 100);
+    EXPECT_GT(f.labelheight, 1.0);
+}
+
+TEST(PlotDriver, PrinterFailuresAbandonOnlyThePrint) {
+    PlotSession p;
+    p.run({"Y=X", "TITLE Still here", "PRINT ON", "PDEVICE /nonexistent-dir/page.pcl", "PLOT"});
+    EXPECT_EQ(p.messages.line(1), "Cannot open printer: /nonexistent-dir/page.pcl");
+    EXPECT_EQ(p.driver().pictures_made(), 1);
+    EXPECT_GT(p.count_color(kTitle), 0);
+    p.run({"WID 0.5", "PLOT"});
+    EXPECT_EQ(p.messages.line(1), "Print width 0.5 is too small to print");
+    EXPECT_EQ(p.driver().pictures_made(), 2);
+    EXPECT_FALSE(p.session.ending());
+}
+
+TEST(PlotDriver, WideTitleIsCutAtThePageEdges) {
+    const fs::path dir = scratch_dir("wide");
+    const std::string device = (dir / "wide.pcl").string();
+    PlotSession p;
+    const std::string title = "TITLE " + std::string(79, 'W');
+    p.run({"Y=X", title.c_str(), "PRINT ON", "WID 2", ("PDEVICE " + device).c_str(), "PLOT"});
+    EXPECT_TRUE(only_progress_messages(p.messages, std::string(79, 'W'))) << p.messages.last();
+    EXPECT_EQ(read_pcl(read_file(device)).pages.size(), 1u);
+}
+
+TEST(PageGeometry, TableAndRefusals) {
+    struct Case { int resolution; double width; int w, h, code; } cases[] = {
+        {1, 8.0, 1185, 846, 1}, {2, 8.0, 1350, 964, 2}, {1, 10, 1185, 846, 1},
+        {2, 4, 1200, 857, 2},   {7, 1.0, 300, 214, 2},  {1, 1e300, 1185, 846, 1},
+    };
+    for (const auto& c : cases) {
+        const auto page = page_geometry(c.resolution, c.width);
+        ASSERT_TRUE(page.has_value()) << c.width;
+        EXPECT_EQ(page->width_dots, c.w);
+        EXPECT_EQ(page->height_dots, c.h);
+        EXPECT_EQ(page->resolution_code, c.code);
+    }
+    for (double bad : {0.0, -3.0, 0.99, std::nan("")}) EXPECT_FALSE(page_geometry(1, bad).has_value()) << bad;
+}
+
+class ScreenFonts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = scratch_dir("fonts");
+        fs::create_directories(dir / "fontdir");
+        fs::copy_file(fs::path(KELVORIN_TEST_SOURCE_DIR) / "fonts" / "KELVORIN.FON", dir / "fontdir" / "KELVORIN.FON");
+        p.driver().set_font_fallback_directories({});
+    }
+    fs::path dir;
+    PlotSession p;
+};
+
+TEST_F(ScreenFonts, MissingFontFileGivesThreeLinesAndNoPicture) {
+    p.run({"Y=X", "PLOT"});
+    EXPECT_EQ(p.messages.line(1), "Unable to open KELVORIN.FON font file.");
+    EXPECT_EQ(p.messages.line(2), "You may either place the font file in the current directory");
+    EXPECT_EQ(p.messages.line(3), "or put an 'export KELVORIN=directory' line in your shell start-up file.");
+    EXPECT_EQ(p.driver().pictures_made(), 0);
+}
+
+TEST_F(ScreenFonts, PlotsWithoutTextNeverLookForThem) {
+    p.run({"Y=X", "LABEL OFF", "GRID OFF", "PLOT"});
+    EXPECT_TRUE(only_progress_messages(p.messages, ""));
+    EXPECT_EQ(p.driver().pictures_made(), 1);
+    EXPECT_FALSE(p.driver().fonts_registered());
+}
+
+TEST_F(ScreenFonts, EnvironmentDirectoryWithTrailingBlanksIsFound) {
+    p.session.search_directory = (dir / "fontdir").string() + "   ";
+    p.run({"Y=X", "PLOT"});
+    EXPECT_TRUE(p.driver().fonts_registered());
+    EXPECT_EQ(p.driver().pictures_made(), 1);
+}
+
+TEST_F(ScreenFonts, EnvironmentRules) {
+    EXPECT_EQ(font_path_from_environment("/opt/k  "), "/opt/k/KELVORIN.FON");
+    EXPECT_EQ(font_path_from_environment("/opt/k/"), "/opt/k/KELVORIN.FON");
+    EXPECT_EQ(font_path_from_environment("../fonts.d"), "../fonts.d");
+    // 95 characters with "/" and the file name fill the 108-byte buffer; one more is refused.
+    EXPECT_TRUE(font_path_from_environment(std::string(94, 'a')).has_value());
+    EXPECT_FALSE(font_path_from_environment(std::string(95, 'a')).has_value());
+    EXPECT_FALSE(font_path_from_environment(std::string(5000, '.')).has_value());
+
+    // A value with a "." is a file name; it fails and nothing else is tried here.
+    p.session.search_directory = (dir / "font.dir").string();
+    p.run({"Y=X", "PLOT"});
+    EXPECT_EQ(p.messages.line(1), "Unable to open KELVORIN.FON font file.");
+    // Registration happens once and is never repeated.
+    p.session.search_directory = (dir / "fontdir").string();
+    p.run({"PLOT", "PLOT"});
+    EXPECT_EQ(p.driver().screen().font_count(), 10);
+}
+
+TEST(PlotDriver, DiagnosticRunDrawsNothingAndTracesTheYLabels) {
+    PlotSession p;
+    p.keyboard.keys = {'x'};
+    p.run({"Y=SIN(X)", "DB ON", "PLOT"});
+    EXPECT_EQ(p.driver().pictures_made(), 0);
+    EXPECT_EQ(p.keyboard.keys.size(), 1u);
+    EXPECT_EQ(p.count_color(kAxes), 0);
+    const std::string& trace = p.output.text();
+    EXPECT_EQ(trace.rfind("range 0 to 6.28319 and -0.999874 to 0.999874\n", 0), 0u) << trace;
+    EXPECT_NE(trace.find("Y label format = %4.1lf, max width =8.000000\n"
+                         "  -1.0  -0.5   0.0   0.5   1.0\n"
+                         "ay: wintic=20.000000, numytic=4, yscale=40.000000, yticstep=0.500000\n"
+                         "ya: yscale=40.000000, yticstep=0.500000, numytic=4, axislen=80.000000\n"),
+              std::string::npos)
+        << trace;
+}
+
+TEST(PlotDriver, TableScalingTracesBeforeTheTable) {
+    PlotSession p;
+    p.run({"Y=X", "NUM 2", "DB ON", "TAB"});
+    const std::string& text = p.output.text();
+    const auto trace = text.find("X: org=");
+    const auto table = text.find("\nPoint        X");
+    ASSERT_NE(trace, std::string::npos);
+    ASSERT_NE(table, std::string::npos);
+    EXPECT_LT(trace, table);
+}
+
+TEST(PlotDriver, FailedComputationDrawsNothing) {
+    PlotSession p;
+    p.run({"Y=LOG(X-10)", "PLOT"});
+    EXPECT_NE(p.messages.last(), "");
+    EXPECT_EQ(p.driver().pictures_made(), 0);
+}
+
+TEST(PlotDriver, PicturesAreWrittenByNumber) {
+    PlotSession p;
+    plot_test::KeptPictures kept;
+    p.driver().set_picture_writer(&kept);
+    p.session.png_pattern = "out/plot-%d.png";
+    p.run({"Y=X", "PLOT", "PLOT"});
+    ASSERT_EQ(kept.paths.size(), 2u);
+    EXPECT_EQ(kept.paths[1], "out/plot-2.png");
+    EXPECT_EQ(kept.last, p.screen().to_rgb());
+    kept.fail = true;
+    p.run({"PLOT"});
+    EXPECT_EQ(p.messages.line(1), "Unable to write file out/plot-3.png");
+    EXPECT_EQ(picture_file_name("a%%d-%d%x.png", 7), "a%d-7%x.png");
+}
+
+// Every built-in example plots without an error message; the pictures are
+// kept in the build tree for a look.
+TEST(PlotDriver, BuiltInExamplesPlotCleanly) {
+    const fs::path dir = scratch_dir("examples");
+    platform::PngPictureWriter png;
+    for (int i = 0; i < console::kExampleCount; ++i) {
+        PlotSession p;
+        p.driver().set_picture_writer(&png);
+        p.session.png_pattern = (dir / ("example-" + std::to_string(i + 1) + ".png")).string();
+        std::string title;
+        for (std::string_view line : console::example_script(i)) {
+            std::string piece(line);
+            trim_physical_line(piece);
+            if (piece.empty()) continue;
+            p.run({piece.c_str()});
+        }
+        title = p.session.settings.title;
+        EXPECT_TRUE(only_progress_messages(p.messages, title)) << "example " << i + 1 << ": " << p.messages.last();
+        EXPECT_EQ(p.driver().pictures_made(), 1) << i + 1;
+        EXPECT_TRUE(fs::exists(p.session.png_pattern)) << i + 1;
+    }
+}
+
+}  // namespace
+}  // namespace kelvorin::plot

@@ -1,0 +1,93 @@
+// A session for plot tests: recorded messages and output, a scripted
+// keyboard, a clock that moves one second per reading, commands run through
+// the dispatcher, and a picture writer that keeps what it was given.
+#pragma once
+
+#include <cstring>
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "commands/command_loop.h"
+#include "commands/dispatcher.h"
+#include "commands/session.h"
+#include "core/messages.h"
+#include "plot/plot_driver.h"
+#include "plot_test_support.h"
+
+namespace kelvorin::plot_test {
+
+class StepClock : public Clock {
+public:
+    long now_seconds() override { return seconds++; }
+    long seconds = 1000;
+};
+
+class Keys : public Keyboard {
+public:
+    bool key_waiting() override { return !keys.empty(); }
+    int read_raw_key() override {
+        if (keys.empty()) return kKeyClosed;
+        const int key = keys.front();
+        keys.pop_front();
+        return key;
+    }
+    std::deque<int> keys;
+};
+
+class KeptPictures : public plot::PictureWriter {
+public:
+    bool write_picture(const std::string& path, int width, int height, const std::uint8_t* rgb) override {
+        paths.push_back(path);
+        last.assign(rgb, rgb + static_cast<size_t>(width * height * 3));
+        return !fail;
+    }
+    std::vector<std::string> paths;
+    std::vector<std::uint8_t> last;
+    bool fail = false;
+};
+
+struct PlotSession {
+    RecordingMessages messages;
+    Keys keyboard;
+    StepClock clock;
+    StringOutput output;
+    Session session{messages, keyboard, clock, output};
+
+    PlotSession() { session.search_directory.reset(); }
+
+    plot::PlotDriver& driver() { return session.plot_driver(); }
+    const plot::GraphicsScreen& screen() { return driver().screen(); }
+    const plot::PlotFrame& frame() { return driver().frame(); }
+
+    void run(std::initializer_list<const char*> lines) {
+        for (const char* text : lines) {
+            std::vector<char> line(text, text + std::strlen(text) + 1);
+            line.resize(line.size() + 256, '\0');
+            const SplitLine split = split_command_line(line.data());
+            dispatch_command(session, line.data(), split.keyword.c_str(), split.argument);
+        }
+    }
+
+    // The colour at a point in plot units, or -1 when none of the pixels
+    // within `slack` of it has the colour.
+    bool color_near(double x, double y, int color, int slack = 1) {
+        const int col = static_cast<int>(std::lround(screen().to_col(x)));
+        const int row = static_cast<int>(std::lround(screen().to_row(y)));
+        for (int dr = -slack; dr <= slack; ++dr)
+            for (int dc = -slack; dc <= slack; ++dc) {
+                const int c = col + dc, r = row + dr;
+                if (c >= 0 && r >= 0 && c < 640 && r < 480 && screen().pixel(c, r) == color) return true;
+            }
+        return false;
+    }
+    int count_color(int color, int row_from = 0, int row_to = 480) {
+        int n = 0;
+        for (int r = row_from; r < row_to; ++r)
+            for (int c = 0; c < 640; ++c) n += screen().pixel(c, r) == color;
+        return n;
+    }
+};
+
+}  // namespace kelvorin::plot_test
