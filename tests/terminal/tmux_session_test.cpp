@@ -1,0 +1,106 @@
+// Runs the real program in a detached tmux pane of 80 x 25 and drives it
+// with keys: title screen, start-up messages, a command, F4, an example, and
+// Escape back to a clean shell. Skipped when tmux is not installed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string run(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return output;
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+    pclose(pipe);
+    return output;
+}
+
+class TmuxPane {
+public:
+    TmuxPane() : socket_("kelvorin-test-" + std::to_string(getpid())) {}
+    ~TmuxPane() { tmux("kill-server"); }
+
+    std::string tmux(const std::string& arguments) const {
+        return run("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+    }
+    std::string capture() const { return tmux("capture-pane -p -t kt"); }
+    void keys(const std::string& keys) const { tmux("send-keys -t kt " + keys); }
+
+    // Polls the pane until `text` shows (true) or the time is up (false).
+    bool wait_for(const std::string& text, int timeout_ms = 8000) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (std::chrono::steady_clock::now() < end) {
+            if (capture().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        return false;
+    }
+
+private:
+    std::string socket_;
+};
+
+TEST(TerminalSession, ConsoleRunsInARealTerminalAndGivesItBack) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
+    ASSERT_TRUE(std::filesystem::exists(program));
+    // An empty directory, so no KELVORIN.INI is found.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kelvorin-tmux-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+
+    TmuxPane pane;
+    pane.tmux("-f /dev/null new-session -d -s kt -x 80 -y 25 \"env -u KELVORIN PS1='shell-ready> ' sh\"");
+    ASSERT_TRUE(pane.wait_for("shell-ready>")) << pane.capture();
+    pane.keys("-l 'cd " + dir.string() + " && clear && " + program + "; echo status=$?'");
+    pane.keys("Enter");
+
+    ASSERT_TRUE(pane.wait_for("K E L V O R I N")) << pane.capture();
+    EXPECT_TRUE(pane.wait_for("Version 3.3"));
+    pane.keys("x");
+    ASSERT_TRUE(pane.wait_for("Press ESC to exit from Kelvorin to the shell.")) << pane.capture();
+    std::string screen = pane.capture();
+    EXPECT_NE(screen.find("Enter function definition or Kelvorin commands."), std::string::npos);
+    EXPECT_NE(screen.find("Press F3 if you need help.  Press F5 to run an example."), std::string::npos);
+    EXPECT_NE(screen.find("\u250C\u2500"), std::string::npos) << screen;  // the frame's corner
+    EXPECT_NE(screen.find(" Kelvorin "), std::string::npos);
+    EXPECT_NE(screen.find("F5=Run example"), std::string::npos);
+
+    pane.keys("-l 'calc 2+3'");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("\u2502" "5 ")) << pane.capture();
+    EXPECT_TRUE(pane.wait_for("calc 2+3"));
+
+    pane.keys("F4");
+    ASSERT_TRUE(pane.wait_for("Kelvorin has been reset")) << pane.capture();
+
+    // F5 types the first example; its plot waits for a key, which we send
+    // once the example's PLOT line is in the editor.
+    pane.keys("F5");
+    ASSERT_TRUE(pane.wait_for("TITLE Damped oscillations")) << pane.capture();
+    ASSERT_TRUE(pane.wait_for("PLOT") || pane.capture().find("PLOT") != std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pane.keys("Space");
+    ASSERT_TRUE(pane.wait_for("! Press F5 again for another example")) << pane.capture();
+    EXPECT_TRUE(pane.wait_for("F5=Run example")) << pane.capture();
+
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.wait_for("status=0")) << pane.capture();
+    EXPECT_TRUE(pane.wait_for("shell-ready>"));
+    screen = pane.capture();
+    // The console is gone: no frame left on the shell's screen.
+    EXPECT_EQ(screen.find("\u2502"), std::string::npos) << screen;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
