@@ -154,10 +154,9 @@ bool fold_function(BuiltinFunction code, double a, double b, double c, double& v
         value = ::yn(truncate_to_int16(a), b);
         return true;
     case F::Cheby: {
-        const int order = truncate_to_int16(a);
         // Decision: a negative order is refused while folding, with the run-time message.
-        if (order < 0) return fail(CompileError::ChebyshevOrder);
-        value = chebyshev_t(order, b);
+        if (a < 0.0) return fail(CompileError::ChebyshevOrder);
+        value = chebyshev_t(truncate_to_int16(a), b);
         return true;
     }
     case F::Ei1:

@@ -200,9 +200,10 @@ bool evaluate_call(int code, double a, double b, double c, double& result, const
         result = ::yn(truncate_to_int16(a), b);
         return true;
     case F::Cheby: {
-        const int order = truncate_to_int16(a + 0.00001);
-        if (order < 0) return fail(context, "Arg 1 (order) negative for Chebyshev function");
-        result = chebyshev_t(order, b);
+        // The sign is tested before truncation: toward zero, -1 + 0.00001 would become order 0.
+        const double order = a + 0.00001;
+        if (order < 0.0) return fail(context, "Arg 1 (order) negative for Chebyshev function");
+        result = chebyshev_t(truncate_to_int16(order), b);
         return true;
     }
     case F::Ei1: return elliptic_first(a, b, result, messages);
