@@ -112,19 +112,32 @@ std::string ChafaPresenter::render(int width, int height, const unsigned char* r
 }
 
 void ChafaPresenter::show_picture(int width, int height, const unsigned char* rgb) {
+    if (width <= 0 || height <= 0) return;
     if (!showing_ && terminal_.leave_for_picture) terminal_.leave_for_picture();
     showing_ = true;
+    width_ = width;
+    height_ = height;
+    picture_.assign(rgb, rgb + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    draw();
+}
+
+void ChafaPresenter::redraw() {
+    if (showing_) draw();
+}
+
+void ChafaPresenter::draw() {
     int columns = 80, rows = 24, pixel_width = 0, pixel_height = 0;
     if (terminal_.cell_size) terminal_.cell_size(columns, rows);
     if (terminal_.pixel_size) terminal_.pixel_size(pixel_width, pixel_height);
     const int cell_width = columns > 0 ? pixel_width / columns : 0;
     const int cell_height = rows > 0 ? pixel_height / rows : 0;
     // One row is kept free so that the last line feed does not scroll the picture.
-    const std::string picture = render(width, height, rgb, columns, rows > 1 ? rows - 1 : rows, cell_width, cell_height);
+    const std::string text =
+        render(width_, height_, picture_.data(), columns, rows > 1 ? rows - 1 : rows, cell_width, cell_height);
     const int fd = terminal_.tty_fd ? terminal_.tty_fd() : STDOUT_FILENO;
     const std::string home = "\x1b[H\x1b[2J";
     write_all(fd, home.data(), home.size());
-    write_all(fd, picture.data(), picture.size());
+    write_all(fd, text.data(), text.size());
 }
 
 void ChafaPresenter::end_picture() {

@@ -36,6 +36,9 @@ public:
 
     void show_picture(int width, int height, const unsigned char* rgb) override;
     void end_picture() override;
+    // Draws the picture on show again at the terminal's current size (after
+    // a resize); does nothing when no picture is shown.
+    void redraw();
 
     // The image mode that the detected terminal supports best.
     PictureMode mode() const;
@@ -46,8 +49,12 @@ public:
 
 private:
     PictureTerminal terminal_;
+    void draw();
+
     std::vector<std::string> environment_;
     bool showing_ = false;
+    int width_ = 0, height_ = 0;
+    std::vector<unsigned char> picture_;
 };
 
 }  // namespace kelvorin::platform
