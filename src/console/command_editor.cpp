@@ -19,8 +19,7 @@ CommandEditor::Line blank_line() {
 
 CommandEditor::CommandEditor(Screen& screen, Bell& bell, Messages& messages)
     : screen_(screen), bell_(bell), messages_(messages) {
-    // All 70 line records are reserved here, so making a line later never
-    // allocates and cannot fail in the middle of a session.
+    // All 70 lines are reserved here: making a line never allocates later, so it cannot fail mid-session.
     lines_.reserve(kMaxEditorLines);
     lines_.push_back(blank_line());
 }

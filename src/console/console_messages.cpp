@@ -13,8 +13,7 @@ void ConsoleMessages::write_line(int line, std::string_view text) {
     const int saved_row = screen_.cursor_row();
     const int saved_column = screen_.cursor_column();
     screen_.scroll_window_up(row, row, kMessageLeft, kMessageRight, 0, colour());
-    // A message longer than the line stops at column 78 instead of running
-    // over the frame.
+    // A message longer than the line is cut at column 78, never over the frame.
     const std::size_t width = kMessageRight - kMessageLeft + 1;
     screen_.put_text(text.substr(0, width), colour(), row, kMessageLeft);
     screen_.set_cursor(saved_row, saved_column);

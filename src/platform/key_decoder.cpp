@@ -71,6 +71,7 @@ int decode_character(char32_t character) {
 }
 
 int decode_curses_key(bool is_function_key, unsigned int value) {
+    // Keys come from curses keypad mode (raw escape sequences while a picture is shown), mapped here.
     if (!is_function_key) return decode_character(static_cast<char32_t>(value));
     const int key = static_cast<int>(value);
     if (key >= KEY_F(1) && key <= KEY_F(12)) return kKeyF1 + (key - KEY_F(1));

@@ -144,6 +144,7 @@ void TerminalScreen::paint_cell(int row, int column, const console::Cell& cell) 
 }
 
 void TerminalScreen::present() {
+    // The PC's video services are replaced by this: the Screen grid painted through ncursesw.
     if (screen_ == nullptr || in_picture_ || overlay_) return;
     if (too_small()) {
         if (!showing_notice_) {
