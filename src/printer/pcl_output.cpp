@@ -78,6 +78,7 @@ bool send_page(const RasterCanvas& canvas, const std::string& device_name, Messa
     }
     const bool written = write_pcl_page(canvas, *port);
     const bool finished = port->finish();
+    // A failed write or close is reported, never taken for a printed page.
     if (!written || !finished) {
         messages.show_message(format_text("Error writing to printer: %s", device_name.c_str()));
         return false;

@@ -10,6 +10,7 @@ namespace {
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kFormFeed = 0x0C;
 constexpr long kMaxValue = 1000000000L;
+constexpr long kMaxPositionDots = 32767;
 
 struct Value {
     long number = 0;
@@ -124,8 +125,13 @@ private:
         if (in_page_ && !page_.rows.empty()) return;  // more rows of the same picture
         in_page_ = true;
         page_.dpi = dpi_;
-        page_.left_dots = at_cursor ? static_cast<int>(cursor_x_ * dpi_ / 300) : 0;
-        page_.top_dots = static_cast<int>(cursor_y_ * dpi_ / 300);
+        page_.left_dots = at_cursor ? to_dots(cursor_x_) : 0;
+        page_.top_dots = to_dots(cursor_y_);
+    }
+
+    // Cursor units (1/300 inch) to raster dots, limited to a sane page.
+    int to_dots(long cursor) const {
+        return static_cast<int>(std::min(cursor * dpi_ / 300, kMaxPositionDots));
     }
 
     void end_page() {

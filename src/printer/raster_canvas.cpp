@@ -91,6 +91,7 @@ bool RasterCanvas::begin_page(int width_dots, int height_dots, int resolution_co
         }
         bytes_per_row_ = static_cast<int>(bytes_per_row);
         rows_per_band_ = static_cast<int>(rows_per_band);
+        // One block holds every band; rows are still addressed band by band.
         try {
             bitmap_.assign(static_cast<std::size_t>(bytes_per_row) * static_cast<std::size_t>(height_dots), 0);
         } catch (const std::bad_alloc&) {
@@ -323,8 +324,7 @@ void RasterCanvas::draw_thick_line(int col1, int row1, int col2, int row2, int w
                walk_edge(c1c, c1r, c4c, c4r, true, true) && walk_edge(c4c, c4r, c3c, c3r, false, true);
     }
     if (!fits) {
-        // A line whose edges overflow the edge-point list is not drawn at all
-        // (half its edges would pair wrongly) and the print is abandoned.
+        // A full edge-point list abandons the line (a partial list pairs wrongly) and the print.
         failure_ = format_text("Too many array points: %d", static_cast<int>(kMaxEdgePoints));
         edge_points_.clear();
         return;

@@ -9,8 +9,7 @@ namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr char kDamaged[] = "Font file is damaged or invalid";
-// Command letters of a parameterised sequence are two bytes in any real
-// file; more than this many means the file is damaged.
+// Command letters longer than this (real ones are two bytes) mark a damaged file.
 constexpr std::size_t kMaxCommandLetters = 8;
 // A soft-font file larger than this is not a soft-font file.
 constexpr std::size_t kMaxFontFileBytes = 16u << 20;
@@ -73,8 +72,7 @@ ParseResult parse_fonts(std::string_view text, std::vector<std::unique_ptr<SoftF
         } else if (command == "*cE") {
             code = static_cast<int>(value);
         } else if (command == "(sW") {
-            // A character before any font descriptor or any character code has
-            // nowhere to go: the file is damaged.
+            // A character before any font descriptor or any "*cE" code marks a damaged file.
             if (target == nullptr || code < 0) return damaged();
             if (size - pos < kCharDescriptorBytes) return damaged();
             const std::uint8_t* d = data + pos;
@@ -87,8 +85,7 @@ ParseResult parse_fonts(std::string_view text, std::vector<std::unique_ptr<SoftF
             glyph.advance = (be16_signed(d + 14) + 3) / 4;
             const std::size_t row_bytes = static_cast<std::size_t>(glyph.bytes_per_row());
             const std::size_t data_size = row_bytes * static_cast<std::size_t>(glyph.height);
-            // Raster data cut off by the end of the file (this also refuses
-            // absurd sizes, which no file can hold): damaged.
+            // Raster data cut off by the end of the file, or of an absurd size, is damage.
             if (size - pos < data_size) return damaged();
             if (code >= SoftFont::kFirstCode && code <= SoftFont::kLastCode) {
                 glyph.rows.assign(data + pos, data + pos + data_size);
@@ -224,6 +221,7 @@ void SoftFontSet::draw_glyph(const SoftGlyph& glyph, RasterCanvas& canvas) {
         // Dots past the page's right edge in its last byte stay white.
         const std::uint8_t edge_mask =
             width % 8 == 0 ? 0xFF : static_cast<std::uint8_t>(0xFF00 >> (width % 8));
+        // Glyph dots off the page are clipped: rows and bytes outside it are skipped.
         for (int k = 0; k < glyph.height; ++k) {
             const long long row = top + k;
             if (row < 0 || row >= canvas.height_dots()) continue;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -301,6 +302,39 @@ TEST(SoftFontBundled, CoversEveryTextSizeOfEveryPrintablePage) {
             ASSERT_LT(target, 64);
             EXPECT_TRUE(height_present[static_cast<std::size_t>(target)]) << dpi << " dpi, width " << width;
         }
+    }
+}
+
+}  // namespace
+}  // namespace kelvorin
+
+namespace kelvorin {
+namespace {
+
+TEST(SoftFontReading, RandomlyDamagedFilesNeverReadPastTheirData) {
+    const std::string good = test::FontFile()
+                                 .font(40, 40)
+                                 .glyph('0', -1, 9, 12, 3, 40, {1, 2, 3, 4, 5, 6})
+                                 .glyph('1', 0, 9, 8, 2, 40, {7, 8})
+                                 .bytes();
+    std::mt19937 random(12345);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes = good;
+        const int changes = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < changes; ++i) {
+            bytes[random() % bytes.size()] = static_cast<char>(random() & 0xFF);
+        }
+        if (random() % 3 == 0) bytes.resize(random() % bytes.size());
+        RecordingMessages messages;
+        SoftFontSet set;
+        const bool loaded = set.load_font_data(bytes, messages);
+        EXPECT_EQ(loaded, !set.failure().has_value());
+        RasterCanvas canvas;
+        ASSERT_TRUE(canvas.begin_page(64, 16, 2));
+        canvas.set_window(0, 64, 0, 16);
+        set.select_text_size(1.0, canvas, [](const std::string&) { return nullptr; }, messages);
+        canvas.move_to(1, 4);
+        set.draw_text("0101", canvas, false);
     }
 }
 
