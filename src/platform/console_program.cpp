@@ -11,6 +11,8 @@
 #include "commands/command_loop.h"
 #include "console/console_messages.h"
 #include "console/screen.h"
+#include "plot/plot_driver.h"
+#include "platform/chafa_presenter.h"
 #include "platform/text_view.h"
 
 namespace kelvorin::platform {
@@ -38,6 +40,23 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
         }
     });
     session.attach_console(console);
+    ChafaPresenter presenter(PictureTerminal{
+        [&terminal] { terminal.leave_for_picture(); },
+        [&terminal] { terminal.return_from_picture(); },
+        [&terminal] { return terminal.tty_fd(); },
+        [&terminal](int& columns, int& rows) {
+            const TerminalSize size = terminal.cell_size();
+            columns = size.width;
+            rows = size.height;
+        },
+        [&terminal](int& width, int& height) {
+            const TerminalSize size = terminal.pixel_size();
+            width = size.width;
+            height = size.height;
+        },
+    });
+    keyboard.set_picture_resize_callback([&presenter] { presenter.redraw(); });
+    session.plot_driver().set_presenter(&presenter);
     session.png_pattern = options.png_pattern;
     ConsoleDevices devices{terminal, keyboard, console};
     if (options.attach) options.attach(session, devices);

@@ -8,9 +8,10 @@
 // status: 0 for the normal ends, 1 when there is no terminal or memory ran
 // out ("Insufficient memory available" on standard output).
 //
-// attach, when given, runs once the session exists and before start-up; the
-// main program uses it to attach the plot service and the picture presenter
-// (which reaches the terminal through ConsoleDevices).
+// Plots are shown through the chafa picture presenter, which leaves curses
+// for the picture and comes back through the terminal. attach, when given,
+// runs once the session exists and before start-up, for anything more the
+// caller wants to wire to the session or the terminal.
 #pragma once
 
 #include <functional>
