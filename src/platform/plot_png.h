@@ -1,4 +1,7 @@
-// The --png picture writer: plot pictures written as PNG files with libpng.
+// The --png picture writer: a plot picture written with libpng as a 4-bit
+// palette PNG (the 16 screen colours), unfiltered and quickly compressed,
+// which keeps a whole batch plot within a few milliseconds. A file that
+// cannot be written completely is removed.
 #pragma once
 
 #include "plot/picture_output.h"
@@ -7,7 +10,8 @@ namespace kelvorin::platform {
 
 class PngPictureWriter : public plot::PictureWriter {
 public:
-    bool write_picture(const std::string& path, int width, int height, const std::uint8_t* rgb) override;
+    bool write_picture(const std::string& path, int width, int height, const std::uint8_t* indices,
+                       const plot::Rgb* palette) override;
 };
 
 }  // namespace kelvorin::platform

@@ -1,6 +1,7 @@
 #include "plot/bdf_font.h"
 
 #include <cctype>
+#include <algorithm>
 #include <charconv>
 
 namespace kelvorin::plot {
@@ -58,6 +59,9 @@ public:
     // Gives the last line back, so that the next font of a collection is
     // found after a damaged one.
     void unread() { pos_ = last_; }
+    size_t line_start() const { return last_; }
+    size_t position() const { return pos_; }
+    void seek(size_t position) { pos_ = position; }
 
 private:
     std::string_view text_;
@@ -129,8 +133,40 @@ bool read_glyph(LineReader& reader, BdfGlyph& glyph, int& code) {
     return false;
 }
 
-// Reads one font from after STARTFONT up to ENDFONT.
-bool read_font(LineReader& reader, BdfFont& font) {
+bool sound_header(const BdfFont& font) {
+    return font.pixel_size > 0 && font.ascent >= 0 && font.descent >= 0 && font.ascent <= kMaxGlyphSide &&
+           font.descent <= kMaxGlyphSide;
+}
+
+// Reads the glyphs of a font, from its first STARTCHAR up to ENDFONT.
+bool read_glyphs(LineReader& reader, BdfFont& font) {
+    std::string_view line;
+    while (reader.next(line)) {
+        if (starts_font(line)) {
+            reader.unread();
+            return false;
+        }
+        const auto words = words_of(line);
+        if (words.empty()) continue;
+        if (words[0] == "STARTCHAR") {
+            BdfGlyph glyph;
+            int code = -1;
+            if (!read_glyph(reader, glyph, code)) return false;
+            if (code >= 0) {
+                font.glyphs[static_cast<size_t>(code)] = std::move(glyph);
+                ++font.glyph_count;
+            }
+        } else if (words[0] == "ENDFONT") {
+            return font.glyph_count > 0;
+        }
+    }
+    return false;
+}
+
+// Reads the header of one font from after STARTFONT. With glyphs, goes on
+// through the glyphs; without, only notes where they lie and skips to the
+// line after ENDFONT.
+bool read_font(std::string_view text, LineReader& reader, BdfFont& font, bool with_glyphs) {
     std::string_view line;
     while (reader.next(line)) {
         if (starts_font(line)) {
@@ -154,35 +190,58 @@ bool read_font(LineReader& reader, BdfFont& font) {
         } else if (words[0] == "FONT_DESCENT") {
             if (!ints_after(words, 1, v)) return false;
             font.descent = v[0];
-        } else if (words[0] == "STARTCHAR") {
-            BdfGlyph glyph;
-            int code = -1;
-            if (!read_glyph(reader, glyph, code)) return false;
-            if (code >= 0) {
-                font.glyphs[static_cast<size_t>(code)] = std::move(glyph);
-                ++font.glyph_count;
+        } else if (words[0] == "STARTCHAR" || words[0] == "ENDFONT") {
+            if (!sound_header(font)) return false;
+            reader.unread();
+            if (with_glyphs) return read_glyphs(reader, font);
+            const size_t start = reader.line_start();
+            size_t end = start;
+            for (;;) {
+                if (!reader.next(line)) return false;
+                if (starts_font(line)) {
+                    reader.unread();
+                    return false;
+                }
+                if (line.substr(0, 7) == "ENDFONT") {
+                    end = reader.position();
+                    break;
+                }
             }
-        } else if (words[0] == "ENDFONT") {
-            return font.pixel_size > 0 && font.ascent >= 0 && font.descent >= 0 &&
-                   font.ascent <= kMaxGlyphSide && font.descent <= kMaxGlyphSide && font.glyph_count > 0;
+            font.glyph_text = text.substr(start, std::min(end, text.size()) - start);
+            return true;
         }
     }
     return false;
 }
 
-}  // namespace
-
-std::vector<BdfFont> read_bdf_collection(std::string_view text) {
+std::vector<BdfFont> read_collection(std::string_view text, bool with_glyphs) {
     std::vector<BdfFont> fonts;
     LineReader reader(text);
     std::string_view line;
     while (reader.next(line)) {
-        const auto words = words_of(line);
-        if (words.empty() || words[0] != "STARTFONT") continue;
+        if (!starts_font(line)) continue;
         BdfFont font;
-        if (read_font(reader, font)) fonts.push_back(std::move(font));
+        if (read_font(text, reader, font, with_glyphs)) fonts.push_back(std::move(font));
     }
     return fonts;
+}
+
+}  // namespace
+
+std::vector<BdfFont> read_bdf_collection(std::string_view text) { return read_collection(text, true); }
+
+std::vector<BdfFont> scan_bdf_collection(std::string_view text) { return read_collection(text, false); }
+
+bool load_bdf_glyphs(BdfFont& font) {
+    if (font.glyph_count > 0) return true;
+    LineReader reader(font.glyph_text);
+    const bool sound = read_glyphs(reader, font);
+    if (!sound) {
+        font.glyphs = {};
+        font.glyph_count = 0;
+    }
+    font.glyph_text = {};
+    return sound;
 }
 
 }  // namespace kelvorin::plot

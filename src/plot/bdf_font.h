@@ -3,7 +3,8 @@
 // reader keeps the typeface (FAMILY_NAME), PIXEL_SIZE, AVERAGE_WIDTH (tenths
 // of a pixel), FONT_ASCENT, FONT_DESCENT and the glyphs of codes 0..255
 // (ENCODING, DWIDTH, BBX, BITMAP). A font whose header or glyphs are damaged
-// is left out; reading never goes past the text and sizes are bounded.
+// is left out; reading never goes past the text and sizes are bounded. The
+// glyphs of a font may be read only when it is first used.
 #pragma once
 
 #include <array>
@@ -34,9 +35,20 @@ struct BdfFont {
     int descent = 0;
     std::array<std::optional<BdfGlyph>, 256> glyphs;
     int glyph_count = 0;
+    // Until the glyphs are loaded: their text, STARTCHAR to ENDFONT (a view
+    // into text that the owner keeps).
+    std::string_view glyph_text;
 };
 
-// Every sound font of the text, in file order.
+// Every sound font of the text, in file order, glyphs included.
 std::vector<BdfFont> read_bdf_collection(std::string_view text);
+
+// The headers of the fonts, with their glyphs left for load_bdf_glyphs; the
+// text must outlive the fonts until then.
+std::vector<BdfFont> scan_bdf_collection(std::string_view text);
+
+// Reads the glyphs that scan_bdf_collection left; false (and no glyphs) when
+// they are damaged or there are none.
+bool load_bdf_glyphs(BdfFont& font);
 
 }  // namespace kelvorin::plot

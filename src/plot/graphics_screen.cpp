@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace kelvorin::plot {
@@ -16,13 +17,6 @@ constexpr Rgb kVgaPalette[16] = {
     {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
     {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
     {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
-};
-
-struct FontRequest {
-    std::string typeface;
-    int height = -1;
-    int width = -1;
-    bool best_fit = false;
 };
 
 // Reads the digits at text[i..]; returns -1 when there are none.
@@ -71,6 +65,8 @@ bool same_name(std::string_view a, std::string_view b) {
 }  // namespace
 
 const Rgb& vga_color(int index) { return kVgaPalette[index & 15]; }
+
+const Rgb* vga_palette() { return kVgaPalette; }
 
 GraphicsScreen::GraphicsScreen() : pixels_(static_cast<size_t>(kWidth * kHeight), 0) {
     set_window(0, 0, kWidth - 1, kHeight - 1);
@@ -158,18 +154,35 @@ int GraphicsScreen::register_fonts(const std::string& path) {
 }
 
 int GraphicsScreen::register_font_data(std::string_view bdf_text) {
-    std::vector<BdfFont> fonts = read_bdf_collection(bdf_text);
+    // The glyphs are read when a font is first selected; the text is kept until then.
+    auto text = std::make_unique<std::string>(bdf_text);
+    std::vector<BdfFont> fonts = scan_bdf_collection(*text);
     const int count = static_cast<int>(fonts.size());
     for (auto& font : fonts) fonts_.push_back(std::move(font));
+    broken_.resize(fonts_.size(), false);
+    if (count > 0) font_texts_.push_back(std::move(text));
     return count;
 }
 
 int GraphicsScreen::select_font(std::string_view options) {
     const FontRequest request = parse_options(options);
+    for (;;) {
+        const int best = best_font(request);
+        if (best < 0) return -1;
+        if (load_bdf_glyphs(fonts_[static_cast<size_t>(best)])) {
+            current_font_ = best;
+            return best;
+        }
+        broken_[static_cast<size_t>(best)] = true;  // damaged glyphs: never chosen again
+    }
+}
+
+int GraphicsScreen::best_font(const FontRequest& request) const {
     int best = -1;
     double best_distance = 0;
     for (int i = 0; i < static_cast<int>(fonts_.size()); ++i) {
         const BdfFont& font = fonts_[static_cast<size_t>(i)];
+        if (broken_[static_cast<size_t>(i)]) continue;
         if (!request.typeface.empty() && !same_name(font.family, request.typeface)) continue;
         const double width = font.average_width / 10.0;
         double distance = 0;
@@ -185,7 +198,6 @@ int GraphicsScreen::select_font(std::string_view options) {
             best_distance = distance;
         }
     }
-    if (best >= 0) current_font_ = best;
     return best;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,12 +17,21 @@
 
 namespace kelvorin::plot {
 
+// A font request parsed from an option string.
+struct FontRequest {
+    std::string typeface;
+    int height = -1;
+    int width = -1;
+    bool best_fit = false;
+};
+
 struct Rgb {
     std::uint8_t r, g, b;
 };
 
 // The 16 colours of the VGA palette, index 0 black to 15 white.
 const Rgb& vga_color(int index);
+const Rgb* vga_palette();
 
 class GraphicsScreen {
 public:
@@ -67,6 +77,8 @@ public:
     int text_width_pixels(std::string_view text) const;
 
     std::uint8_t pixel(int col, int row) const { return pixels_[static_cast<size_t>(row * kWidth + col)]; }
+    // The palette index of every pixel, rows top to bottom.
+    const std::uint8_t* indices() const { return pixels_.data(); }
     void set_pixel(int col, int row);
     // The picture as 8-bit RGB, rows top to bottom.
     std::vector<std::uint8_t> to_rgb() const;
@@ -77,10 +89,13 @@ public:
     double to_row(double y) const { return (y_top_ - y) * row_scale_; }
 
 private:
+    int best_font(const FontRequest& request) const;
     void draw_pixel_line(double c0, double r0, double c1, double r1);
 
     std::vector<std::uint8_t> pixels_;
+    std::vector<std::unique_ptr<std::string>> font_texts_;
     std::vector<BdfFont> fonts_;
+    std::vector<bool> broken_;
     int current_font_ = -1;
     bool graphics_mode_ = false;
     std::uint8_t color_ = 15;

@@ -6,14 +6,18 @@
 #include <cstdint>
 #include <string>
 
+#include "plot/graphics_screen.h"
+
 namespace kelvorin::plot {
 
 class PictureWriter {
 public:
     virtual ~PictureWriter() = default;
-    // rgb: width x height pixels, 3 bytes each, rows top to bottom. False when
-    // the file could not be written completely.
-    virtual bool write_picture(const std::string& path, int width, int height, const std::uint8_t* rgb) = 0;
+    // indices: width x height palette indexes 0..15, rows top to bottom;
+    // palette: the 16 colours. False when the file could not be written
+    // completely.
+    virtual bool write_picture(const std::string& path, int width, int height, const std::uint8_t* indices,
+                               const Rgb* palette) = 0;
 };
 
 // The file name for plot number n: every "%d" in the pattern becomes n and

@@ -128,13 +128,15 @@ void PlotDriver::print_page() {
 
 void PlotDriver::present_picture() {
     ++picture_count_;
-    if (!session_.png_pattern.empty() || presenter_ != nullptr) screen_.to_rgb(rgb_);
     if (!session_.png_pattern.empty() && writer_ != nullptr) {
         const std::string path = picture_file_name(session_.png_pattern, picture_count_);
-        if (!writer_->write_picture(path, GraphicsScreen::kWidth, GraphicsScreen::kHeight, rgb_.data()))
+        if (!writer_->write_picture(path, GraphicsScreen::kWidth, GraphicsScreen::kHeight, screen_.indices(),
+                                    vga_palette()))
             session_.messages.show_message(format_text("Unable to write file %s", path.c_str()));
     }
-    if (presenter_ != nullptr) presenter_->show_picture(GraphicsScreen::kWidth, GraphicsScreen::kHeight, rgb_.data());
+    if (presenter_ == nullptr) return;
+    screen_.to_rgb(rgb_);
+    presenter_->show_picture(GraphicsScreen::kWidth, GraphicsScreen::kHeight, rgb_.data());
 }
 
 void PlotDriver::draw_plot(std::string_view argument) {

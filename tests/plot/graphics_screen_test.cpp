@@ -111,6 +111,15 @@ TEST_F(GraphicsScreenTest, TextHasItsUpperLeftCornerAtTheCurrentPosition) {
     EXPECT_EQ(screen.text_width_pixels("AgA?"), 12);
 }
 
+TEST_F(GraphicsScreenTest, FontWithDamagedGlyphsIsNeverSelected) {
+    const std::string bad =
+        "STARTFONT 2.1\nFAMILY_NAME \"helv\"\nPIXEL_SIZE 12\nAVERAGE_WIDTH 80\nFONT_ASCENT 9\nFONT_DESCENT 3\n"
+        "STARTCHAR A\nENCODING 65\nDWIDTH 8 0\nBBX 8 2 0 0\nBITMAP\nFF\nENDCHAR\nENDFONT\n";
+    EXPECT_EQ(screen.register_font_data(bad + kTinyFonts), 4);
+    EXPECT_EQ(screen.select_font("t'helv'h12w8b"), 2);  // the sound 12-pixel font
+    EXPECT_EQ(screen.select_font("t'helv'h12w8"), 2);
+}
+
 TEST(BdfFont, DamagedFontsAreLeftOutAndTheRestKept) {
     const std::string good =
         "STARTFONT 2.1\nFAMILY_NAME \"helv\"\nPIXEL_SIZE 10\nAVERAGE_WIDTH 60\nFONT_ASCENT 8\nFONT_DESCENT 2\n"

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "console/examples.h"
 #include "platform/plot_png.h"
@@ -254,7 +255,8 @@ TEST(PlotDriver, PicturesAreWrittenByNumber) {
     p.run({"Y=X", "PLOT", "PLOT"});
     ASSERT_EQ(kept.paths.size(), 2u);
     EXPECT_EQ(kept.paths[1], "out/plot-2.png");
-    EXPECT_EQ(kept.last, p.screen().to_rgb());
+    EXPECT_TRUE(std::equal(kept.last.begin(), kept.last.end(), p.screen().indices()));
+    EXPECT_TRUE(kept.palette_ok);
     kept.fail = true;
     p.run({"PLOT"});
     EXPECT_EQ(p.messages.line(1), "Unable to write file out/plot-3.png");
@@ -280,7 +282,16 @@ TEST(PlotDriver, BuiltInExamplesPlotCleanly) {
         title = p.session.settings.title;
         EXPECT_TRUE(only_progress_messages(p.messages, title)) << "example " << i + 1 << ": " << p.messages.last();
         EXPECT_EQ(p.driver().pictures_made(), 1) << i + 1;
-        EXPECT_TRUE(fs::exists(p.session.png_pattern)) << i + 1;
+        // The file reads back as exactly the screen picture.
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, p.session.png_pattern.c_str())) << i + 1;
+        image.format = PNG_FORMAT_RGB;
+        std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << i + 1;
+        EXPECT_EQ(image.width, 640u);
+        EXPECT_EQ(image.height, 480u);
+        EXPECT_TRUE(pixels == p.screen().to_rgb()) << i + 1;
     }
 }
 

@@ -38,14 +38,17 @@ public:
 
 class KeptPictures : public plot::PictureWriter {
 public:
-    bool write_picture(const std::string& path, int width, int height, const std::uint8_t* rgb) override {
+    bool write_picture(const std::string& path, int width, int height, const std::uint8_t* indices,
+                       const plot::Rgb* palette) override {
         paths.push_back(path);
-        last.assign(rgb, rgb + static_cast<size_t>(width * height * 3));
+        last.assign(indices, indices + static_cast<size_t>(width * height));
+        palette_ok = palette == plot::vga_palette();
         return !fail;
     }
     std::vector<std::string> paths;
     std::vector<std::uint8_t> last;
     bool fail = false;
+    bool palette_ok = false;
 };
 
 struct PlotSession {
