@@ -46,6 +46,15 @@ public:
         return false;
     }
 
+    bool wait_until_gone(const std::string& text, int timeout_ms = 8000) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (std::chrono::steady_clock::now() < end) {
+            if (capture().find(text) == std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        return false;
+    }
+
 private:
     std::string socket_;
 };
@@ -84,15 +93,16 @@ TEST(TerminalSession, ConsoleRunsInARealTerminalAndGivesItBack) {
     pane.keys("F4");
     ASSERT_TRUE(pane.wait_for("Kelvorin has been reset")) << pane.capture();
 
-    // F5 types the first example; its plot waits for a key, which we send
-    // once the example's PLOT line is in the editor.
+    // F5 types the first example; its PLOT line shows the picture in place
+    // of the console and waits for a key; after it the console comes back.
     pane.keys("F5");
-    ASSERT_TRUE(pane.wait_for("TITLE Damped oscillations")) << pane.capture();
-    ASSERT_TRUE(pane.wait_for("PLOT") || pane.capture().find("PLOT") != std::string::npos);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(pane.wait_until_gone(" Kelvorin ")) << pane.capture();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     pane.keys("Space");
     ASSERT_TRUE(pane.wait_for("! Press F5 again for another example")) << pane.capture();
-    EXPECT_TRUE(pane.wait_for("F5=Run example")) << pane.capture();
+    screen = pane.capture();
+    EXPECT_NE(screen.find("TITLE Damped oscillations"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("F5=Run example"), std::string::npos) << screen;
 
     pane.keys("Escape");
     ASSERT_TRUE(pane.wait_for("status=0")) << pane.capture();
