@@ -5,6 +5,7 @@
 //
 // When OUTPUT contains "%d", every page is written, "%d" becoming the page
 // number from 1; otherwise only the first page is written.
+#include <algorithm>
 #include <cstdio>
 #include <cstdint>
 #include <fstream>
@@ -19,6 +20,8 @@
 
 namespace {
 
+constexpr long long kMaxPageBytes = 64LL << 20;
+
 std::string page_file_name(const std::string& pattern, int number) {
     const auto at = pattern.find("%d");
     if (at == std::string::npos) return pattern;
@@ -26,8 +29,16 @@ std::string page_file_name(const std::string& pattern, int number) {
 }
 
 bool write_page(const kelvorin::PclPage& page, const std::string& path) {
-    const int width = std::max(8 * page.dpi, page.left_dots + 8 * page.widest_row_bytes());
-    const int height = std::max(10 * page.dpi, page.top_dots + static_cast<int>(page.rows.size()));
+    const long long wide = std::max(8LL * page.dpi, page.left_dots + 8LL * page.widest_row_bytes());
+    const long long high =
+        std::max(10LL * page.dpi, page.top_dots + static_cast<long long>(page.rows.size()));
+    // A damaged stream can ask for absurd pages; refuse rather than exhaust memory.
+    if ((wide + 7) / 8 * high > kMaxPageBytes) {
+        std::cerr << "kelvorin-pclview: page too large\n";
+        return false;
+    }
+    const int width = static_cast<int>(wide);
+    const int height = static_cast<int>(high);
     const int bytes_per_row = (width + 7) / 8;
     std::vector<std::uint8_t> bitmap(static_cast<std::size_t>(bytes_per_row) * static_cast<std::size_t>(height), 0);
     for (std::size_t r = 0; r < page.rows.size(); ++r) {
