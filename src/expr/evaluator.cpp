@@ -4,7 +4,6 @@
 
 #include "expr/builtin_functions.h"
 #include "expr/constant_folding.h"
-#include "expr/program.h"
 #include "expr/special_functions.h"
 
 namespace kelvorin::expr {
@@ -229,14 +228,6 @@ bool evaluate_call(int code, double a, double b, double c, double& result, const
 
 bool evaluate_tree(const ExpressionNode* node, double variable, double& result, const EvaluationContext& context) {
     return walk(node, variable, result, context, 1);
-}
-
-bool evaluate(const CompiledExpression& expression, double variable, double& result,
-              const EvaluationContext& context) {
-    if (const CompiledProgram* program = expression.program()) {
-        return run_program(*program, variable, result, context);
-    }
-    return evaluate_tree(expression.root(), variable, result, context);
 }
 
 }  // namespace kelvorin::expr

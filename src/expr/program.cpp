@@ -24,6 +24,10 @@ enum class Op : std::uint8_t {
     CSub, CDiv, CMod, CPow,
     AddV, SubV, MulV, DivV, VSub, VDiv,
     VarAddC, VarSubC, VarMulC, VarDivC, VarPowC, VarSquare, VarCube,
+    // Polynomial terms: push v*c, (v*v)*c, (v*v*v)*c, or add them to the top.
+    VarSquareMulC, VarCubeMulC, AddVarMulC, AddVarSquareMulC, AddVarCubeMulC,
+    // A scaled top added to the value below it: below + top*c, below + top/c.
+    MulCAdd, DivCAdd,
     Sin, Cos, Exp, Sqrt, Abs,
     Call1, Call2, Call3,
     Return,
@@ -196,97 +200,160 @@ bool fail(const EvaluationContext& context, const char* text) {
     return false;
 }
 
-bool run(const Instruction* ip, double* stack, double v, double& result, const EvaluationContext& context) {
-    double* top = stack - 1;
+// Joins neighbouring instructions into one where the pair is a polynomial
+// term; the operations and their order stay exactly those of the pair.
+void join_terms(std::vector<Instruction>& code) {
+    std::vector<Instruction> joined;
+    joined.reserve(code.size());
+    for (const Instruction& next : code) {
+        if (!joined.empty()) {
+            Instruction& last = joined.back();
+            if (last.op == Op::Var) {
+                Op fused = Op::Var;
+                switch (next.op) {
+                case Op::AddC: fused = Op::VarAddC; break;
+                case Op::SubC: fused = Op::VarSubC; break;
+                case Op::MulC: fused = Op::VarMulC; break;
+                case Op::DivC: fused = Op::VarDivC; break;
+                case Op::PowC: fused = Op::VarPowC; break;
+                case Op::Square: fused = Op::VarSquare; break;
+                case Op::Cube: fused = Op::VarCube; break;
+                default: break;
+                }
+                if (fused != Op::Var) {
+                    last = {fused, 0, next.value};
+                    continue;
+                }
+            }
+            if (next.op == Op::MulC && (last.op == Op::VarSquare || last.op == Op::VarCube)) {
+                last = {last.op == Op::VarSquare ? Op::VarSquareMulC : Op::VarCubeMulC, 0, next.value};
+                continue;
+            }
+            if (next.op == Op::Add && (last.op == Op::MulC || last.op == Op::DivC)) {
+                last.op = last.op == Op::MulC ? Op::MulCAdd : Op::DivCAdd;
+                continue;
+            }
+            if (next.op == Op::Add &&
+                (last.op == Op::VarMulC || last.op == Op::VarSquareMulC || last.op == Op::VarCubeMulC)) {
+                last.op = last.op == Op::VarMulC         ? Op::AddVarMulC
+                          : last.op == Op::VarSquareMulC ? Op::AddVarSquareMulC
+                                                         : Op::AddVarCubeMulC;
+                continue;
+            }
+        }
+        joined.push_back(next);
+    }
+    code.swap(joined);
+}
+
+// The top of the stack lives in `top` (a register); the values below it
+// are spilled to `stack`, so most operations never touch memory.
+inline bool run(const Instruction* ip, double* stack, double v, double& result, const EvaluationContext& context) {
+    double top = 0.0;
+    double* below = stack;  // stack[0] takes the meaningless first spill
     for (;; ++ip) {
         switch (ip->op) {
-        case Op::Const: *++top = ip->value; break;
-        case Op::Var: *++top = v; break;
+        case Op::Const: *++below = top; top = ip->value; break;
+        case Op::Var: *++below = top; top = v; break;
         case Op::Param:
-            ++top;
-            if (!read_parameter(ip->code, *top, context)) return false;
+            *++below = top;
+            if (!read_parameter(ip->code, top, context)) return false;
             break;
-        case Op::Add: top[-1] = top[-1] + top[0]; --top; break;
-        case Op::Sub: top[-1] = top[-1] - top[0]; --top; break;
-        case Op::Mul: top[-1] = top[-1] * top[0]; --top; break;
+        case Op::Add: top = *below-- + top; break;
+        case Op::Sub: top = *below-- - top; break;
+        case Op::Mul: top = *below-- * top; break;
         case Op::Div:
-            if (top[0] == 0.0) return fail(context, "Attempted division by zero");
-            top[-1] = top[-1] / top[0];
-            --top;
+            if (top == 0.0) return fail(context, "Attempted division by zero");
+            top = *below-- / top;
             break;
         case Op::Mod:
-            if (top[0] == 0.0) return fail(context, "Modulo 0 attempted");
-            top[-1] = std::fmod(top[-1], top[0]);
-            --top;
+            if (top == 0.0) return fail(context, "Modulo 0 attempted");
+            top = std::fmod(*below--, top);
             break;
-        case Op::Pow: top[-1] = evaluation_power(top[-1], top[0]); --top; break;
-        case Op::Neg: *top = -*top; break;
-        case Op::AddC: *top = *top + ip->value; break;
-        case Op::SubC: *top = *top - ip->value; break;
-        case Op::MulC: *top = *top * ip->value; break;
+        case Op::Pow: top = evaluation_power(*below--, top); break;
+        case Op::Neg: top = -top; break;
+        case Op::AddC: top = top + ip->value; break;
+        case Op::SubC: top = top - ip->value; break;
+        case Op::MulC: top = top * ip->value; break;
         case Op::DivC:
             if (ip->value == 0.0) return fail(context, "Attempted division by zero");
-            *top = *top / ip->value;
+            top = top / ip->value;
             break;
         case Op::ModC:
             if (ip->value == 0.0) return fail(context, "Modulo 0 attempted");
-            *top = std::fmod(*top, ip->value);
+            top = std::fmod(top, ip->value);
             break;
-        case Op::PowC: *top = std::pow(*top, ip->value); break;
-        case Op::Square: *top = *top * *top; break;
-        case Op::Cube: *top = *top * *top * *top; break;
-        case Op::CSub: *top = ip->value - *top; break;
+        case Op::PowC: top = std::pow(top, ip->value); break;
+        case Op::Square: top = top * top; break;
+        case Op::Cube: top = top * top * top; break;
+        case Op::CSub: top = ip->value - top; break;
         case Op::CDiv:
-            if (*top == 0.0) return fail(context, "Attempted division by zero");
-            *top = ip->value / *top;
+            if (top == 0.0) return fail(context, "Attempted division by zero");
+            top = ip->value / top;
             break;
         case Op::CMod:
-            if (*top == 0.0) return fail(context, "Modulo 0 attempted");
-            *top = std::fmod(ip->value, *top);
+            if (top == 0.0) return fail(context, "Modulo 0 attempted");
+            top = std::fmod(ip->value, top);
             break;
-        case Op::CPow: *top = evaluation_power(ip->value, *top); break;
-        case Op::AddV: *top = *top + v; break;
-        case Op::SubV: *top = *top - v; break;
-        case Op::MulV: *top = *top * v; break;
+        case Op::CPow: top = evaluation_power(ip->value, top); break;
+        case Op::AddV: top = top + v; break;
+        case Op::SubV: top = top - v; break;
+        case Op::MulV: top = top * v; break;
         case Op::DivV:
             if (v == 0.0) return fail(context, "Attempted division by zero");
-            *top = *top / v;
+            top = top / v;
             break;
-        case Op::VSub: *top = v - *top; break;
+        case Op::VSub: top = v - top; break;
         case Op::VDiv:
-            if (*top == 0.0) return fail(context, "Attempted division by zero");
-            *top = v / *top;
+            if (top == 0.0) return fail(context, "Attempted division by zero");
+            top = v / top;
             break;
-        case Op::VarAddC: *++top = v + ip->value; break;
-        case Op::VarSubC: *++top = v - ip->value; break;
-        case Op::VarMulC: *++top = v * ip->value; break;
+        case Op::VarAddC: *++below = top; top = v + ip->value; break;
+        case Op::VarSubC: *++below = top; top = v - ip->value; break;
+        case Op::VarMulC: *++below = top; top = v * ip->value; break;
         case Op::VarDivC:
             if (ip->value == 0.0) return fail(context, "Attempted division by zero");
-            *++top = v / ip->value;
+            *++below = top;
+            top = v / ip->value;
             break;
-        case Op::VarPowC: *++top = std::pow(v, ip->value); break;
-        case Op::VarSquare: *++top = v * v; break;
-        case Op::VarCube: *++top = v * v * v; break;
-        case Op::Sin: *top = std::sin(*top); break;
-        case Op::Cos: *top = std::cos(*top); break;
-        case Op::Exp: *top = std::exp(*top); break;
+        case Op::VarPowC: *++below = top; top = std::pow(v, ip->value); break;
+        case Op::VarSquare: *++below = top; top = v * v; break;
+        case Op::VarCube: *++below = top; top = v * v * v; break;
+        case Op::VarSquareMulC: *++below = top; top = (v * v) * ip->value; break;
+        case Op::VarCubeMulC: *++below = top; top = (v * v * v) * ip->value; break;
+        case Op::AddVarMulC: top = top + v * ip->value; break;
+        case Op::AddVarSquareMulC: top = top + (v * v) * ip->value; break;
+        case Op::AddVarCubeMulC: top = top + (v * v * v) * ip->value; break;
+        case Op::MulCAdd: top = *below-- + top * ip->value; break;
+        case Op::DivCAdd:
+            if (ip->value == 0.0) return fail(context, "Attempted division by zero");
+            top = *below-- + top / ip->value;
+            break;
+        case Op::Sin: top = std::sin(top); break;
+        case Op::Cos: top = std::cos(top); break;
+        case Op::Exp: top = std::exp(top); break;
         case Op::Sqrt:
-            if (*top < 0.0) return fail(context, "Attempt to take square root of negative number");
-            *top = std::sqrt(*top);
+            if (top < 0.0) return fail(context, "Attempt to take square root of negative number");
+            top = std::sqrt(top);
             break;
-        case Op::Abs: *top = std::fabs(*top); break;
+        case Op::Abs: top = std::fabs(top); break;
         case Op::Call1:
-            if (!evaluate_call(ip->code, top[0], 0.0, 0.0, top[0], context)) return false;
+            if (!evaluate_call(ip->code, top, 0.0, 0.0, top, context)) return false;
             break;
-        case Op::Call2:
-            if (!evaluate_call(ip->code, top[-1], top[0], 0.0, top[-1], context)) return false;
-            --top;
+        case Op::Call2: {
+            const double a = *below--;
+            if (!evaluate_call(ip->code, a, top, 0.0, top, context)) return false;
             break;
-        case Op::Call3:
-            if (!evaluate_call(ip->code, top[-2], top[-1], top[0], top[-2], context)) return false;
-            top -= 2;
+        }
+        case Op::Call3: {
+            const double a = below[-1];
+            const double b = below[0];
+            below -= 2;
+            if (!evaluate_call(ip->code, a, b, top, top, context)) return false;
             break;
-        case Op::Return: result = *top; return true;
+        }
+        case Op::Return: result = top; return true;
+        default: __builtin_unreachable();
         }
     }
 }
@@ -303,18 +370,28 @@ std::unique_ptr<CompiledProgram, CompiledProgramDeleter> build_program(const Exp
         Builder builder(*program);
         if (!builder.emit(root, 1)) return nullptr;
         program->code.push_back({Op::Return, 0, 0.0});
+        join_terms(program->code);
     } catch (const std::bad_alloc&) {
         return nullptr;  // the evaluator walks the tree instead
     }
     return program;
 }
 
+bool evaluate(const CompiledExpression& expression, double variable, double& result,
+              const EvaluationContext& context) {
+    if (const CompiledProgram* program = expression.program()) {
+        return run_program(*program, variable, result, context);
+    }
+    return evaluate_tree(expression.root(), variable, result, context);
+}
+
 bool run_program(const CompiledProgram& program, double variable, double& result, const EvaluationContext& context) {
-    if (program.max_depth <= kLocalStack) {
+    // One slot more than the deepest stack: the first push spills a meaningless top.
+    if (program.max_depth < kLocalStack) {
         std::array<double, kLocalStack> stack;
         return run(program.code.data(), stack.data(), variable, result, context);
     }
-    std::vector<double> stack(static_cast<std::size_t>(program.max_depth));
+    std::vector<double> stack(static_cast<std::size_t>(program.max_depth) + 1);
     return run(program.code.data(), stack.data(), variable, result, context);
 }
 
