@@ -183,7 +183,7 @@ void draw_title(AxesContext& c) {
     if (c.device.printing()) {
         c.select_printer_text();
         if (!c.device.printing()) return;
-        // Left to the implementer: a title wider than the page stays centred and the page edges cut it.
+        // Decision: a title wider than the page stays centred and the page edges cut it.
         const double w = c.soft_fonts.text_width(s.title, c.device.canvas(), false);
         c.device.move_to((kWindowWidth - w) * 0.5, kWindowHeight - c.frame.labelheight);
         c.soft_fonts.draw_text(s.title, c.device.canvas(), false);

@@ -24,7 +24,7 @@ std::optional<PageGeometry> page_geometry(int printer_resolution, double print_w
     const int dpi = printer_resolution == 1 ? 150 : 300;
     const int largest = printer_resolution == 1 ? 1185 : 1350;
     page.resolution_code = printer_resolution == 1 ? 1 : 2;
-    // Left to the implementer: a print width under one inch (or not a number) is refused.
+    // Decision: a print width under one inch (or not a number) is refused.
     if (!(print_width >= 1.0)) return std::nullopt;
     const double dots = std::trunc(print_width * dpi);
     page.width_dots = dots > largest ? largest : static_cast<int>(dots);
@@ -42,7 +42,7 @@ std::optional<std::string> font_path_from_environment(const std::string& value) 
         if (path.empty() || path.back() != '/') path += '/';
         path += kScreenFontFile;
     }
-    // Left to the implementer: a value that does not fit the path buffer with "/" and the file name is refused.
+    // Decision: a value that does not fit the path buffer with "/" and the file name is refused.
     if (path.size() + 1 > kFontPathBuffer) return std::nullopt;
     return path;
 }

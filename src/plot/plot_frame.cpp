@@ -101,7 +101,7 @@ DataRanges find_data_ranges(const PlotSettings& settings, const PointBuffer& poi
 AxisTicks select_ticks(double vmin, double vmax, double winrange, const PlotTrace& trace) {
     widen_empty_range(vmin, vmax);
     trace.printf("\ns1: vmin=%lf, vmax=%lf, winrange=%lf\n", vmin, vmax, winrange);
-    // Left to the implementer: a room for fewer than two tick steps is given two.
+    // Decision: a room for fewer than two tick steps is given two.
     const int m = steps_that_fit(winrange);
     const double raw = (vmax - vmin) / m;
     const double decade = std::pow(10.0, std::floor(std::log10(raw)));
