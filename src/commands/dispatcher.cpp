@@ -306,6 +306,7 @@ void dispatch_command(Session& session, const char* joined, const char* k, char*
     } else if (starts(k, "PRE")) {
         resolution(session, argument);
     } else if (starts(k, "WID")) {
+        // Any width is stored, also zero or negative: the print path limits it.
         if (const auto value = constant_argument(session, argument)) s.print_width = *value;
     } else if (starts(k, "RA")) {
         domain(session, argument);

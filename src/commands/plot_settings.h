@@ -76,6 +76,7 @@ struct PlotSettings {
 };
 
 // Length limits of the text fields.
+// The texts are std::string held in the record; the commands refuse longer texts instead of cutting them.
 inline constexpr std::size_t kMaxDefinitionText = 199;
 inline constexpr std::size_t kMaxTitle = 79;
 inline constexpr std::size_t kMaxDataFileName = 111;

@@ -25,6 +25,7 @@ void list_points(const PlotSettings& settings, PointBuffer& points, Messages& me
     text += "\n-----   -----------";
     for (std::size_t i = 0; i < columns.size(); ++i) text += "   -----------";
     text += "\n";
+    // The table is ordinary text output; the console decides how it is shown.
     output.write(text);
 
     const long rows = data ? settings.data_count : settings.numpoints;

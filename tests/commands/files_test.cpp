@@ -52,6 +52,10 @@ TEST(FileSearch, FontFilesFallBackToTheSourceTree) {
     ASSERT_TRUE(local);
     EXPECT_EQ(*local, (dir.path / "fonts" / "KELVORIN.FON").string());
     EXPECT_FALSE(find_font_file("no-such-font.fon", std::nullopt));
+    // Without a copy nearby, the source tree's fonts/ serves a build-tree binary.
+    const auto bundled = find_font_file("kelvorin.ljf", std::nullopt);
+    ASSERT_TRUE(bundled);
+    EXPECT_EQ(std::filesystem::path(*bundled).filename(), "KELVORIN.LJF");
 }
 
 TEST(DataFile, ReadsPairsAndSwitchesToTheDataKind) {
