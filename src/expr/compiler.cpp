@@ -249,6 +249,7 @@ CompiledExpression ExpressionCompiler::compile_expression(char* text, bool whole
     state.scan_position = start;
     // Blank text: no expression and no message (the state above is reset all the same).
     if (*start == '\0') return {};
+    // Decision: upper-casing and the implicit '*' act on the caller's text itself, so scan_position points into it.
     for (char* p = start; *p; ++p) {
         if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
     }

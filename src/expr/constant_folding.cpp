@@ -67,6 +67,7 @@ bool fold_function(BuiltinFunction code, double a, double b, double c, double& v
     };
     using F = BuiltinFunction;
     switch (code) {
+    // Decision: no domain check while folding these; the library's NaN or infinity becomes the constant.
     case F::Acos: value = std::acos(a); return true;
     case F::Asin: value = std::asin(a); return true;
     case F::Atan: value = std::atan(a); return true;
@@ -197,6 +198,7 @@ bool fold_function(BuiltinFunction code, double a, double b, double c, double& v
 }  // namespace
 
 int truncate_to_int16(double value) {
+    // Decision: orders outside the 16-bit range are clamped to it and NaN gives 0, never undefined behaviour.
     if (std::isnan(value)) return 0;
     if (value <= -32768.0) return -32768;
     if (value >= 32767.0) return 32767;

@@ -34,6 +34,7 @@ inline double evaluation_power(double left, double right);
 namespace kelvorin::expr {
 
 inline double evaluation_power(double left, double right) {
+    // Decision: overflow and undefined results (infinity, NaN) pass on as the library gives them, unchecked.
     if (right == 2.0) return left * left;
     if (right == 3.0) return left * left * left;
     return std::pow(left, right);

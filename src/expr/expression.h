@@ -8,6 +8,12 @@
 // points just past the last token read, so a caller can go on reading the
 // same text (DOMAIN's second value). Every failure shows exactly one message
 // through the Messages it was given and returns an empty expression / false.
+//
+// The modules behind it: tokenizer.h (tokens, names, scanner state),
+// compiler.cpp (grammar), constant_folding.h, evaluator.h and program.h (the
+// tree walk and the flattened program built once per CompiledExpression),
+// special_functions.h, builtin_functions.h (the 46 names and help lines),
+// compile_errors.h (error codes and their messages).
 #pragma once
 
 #include <cstddef>

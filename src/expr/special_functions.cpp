@@ -43,8 +43,7 @@ constexpr double kGammaReductionLimit = 200.0;
 
 double reciprocal_gamma(double x) {
     if (std::isnan(x)) return x;
-    // Decision: far outside the callers' range 1/Gamma underflows to 0 above
-    // and is not representable below; this keeps the reduction loops short.
+    // Decision: beyond +-200 (outside every caller's range) the result is 0 above and NaN below, so the loops stay short.
     if (x > kGammaReductionLimit) return 0.0;
     if (x < -kGammaReductionLimit) return kNaN;
     double prod = 1.0;

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Operators, FoldsTo, ::testing::Values(
     FoldCase{"2+3*4", 14}, FoldCase{"2^3^2", 512}, FoldCase{"(2^3)^2", 64}, FoldCase{"-2^2", 4},
     FoldCase{"2^-1", 0.5}, FoldCase{"2*-3", -6}, FoldCase{"2--3", 5}, FoldCase{"+2", 2}, FoldCase{"10-4-3", 3},
     FoldCase{"64/4/2", 8}, FoldCase{"7 % 3", 1}, FoldCase{"-7 % 3", -1}, FoldCase{"7.5 % 2", 1},
-    FoldCase{"7 % -3", 1}, FoldCase{"3 ** 2", 9}, FoldCase{"3 * * 2", 9}, FoldCase{"3^2", 9},
+    FoldCase{"7 % -3", 1}, FoldCase{"1E20 % 3", 1} /* clamped to 2147483647 */, FoldCase{"-1E20 % -1", 0}, FoldCase{"3 ** 2", 9}, FoldCase{"3 * * 2", 9}, FoldCase{"3^2", 9},
     FoldCase{"2PI", 2 * kPi}, FoldCase{"3 PI", 3 * kPi}));
 
 INSTANTIATE_TEST_SUITE_P(Functions, FoldsTo, ::testing::Values(
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, FoldsTo, ::testing::Values(
     FoldCase{"GAMMA(-0.5)", -2 * std::sqrt(kPi)}, FoldCase{"GAMMALN(1)", 0, 1e-10},
     FoldCase{"GAMMALNX(1)", 0, 1e-10},  // names keep their first 7 characters
     FoldCase{"J0(0)", 1}, FoldCase{"JN(2,1.5)", std::cyl_bessel_j(2.0, 1.5)},
-    FoldCase{"YN(1,2)", std::cyl_neumann(1.0, 2.0)},
+    FoldCase{"YN(1,2)", std::cyl_neumann(1.0, 2.0)}, FoldCase{"JN(1E9,1)", 0} /* order clamped to 32767 */,
     FoldCase{"T(3,0.5)", -1}, FoldCase{"CHEBY(4,1)", 1},
     FoldCase{"T(2.99999,0.5)", -0.5},  // folding truncates the order without rounding up
     FoldCase{"NPD(0,0,1)", 0.3989422804014327}, FoldCase{"EIC2(0)", kPi / 2},
