@@ -34,5 +34,10 @@ FUN
 hyperfine --warmup 5 --runs 60 -N \
     -n "plot to PNG" "$bin --batch --png picture-%d.png plot.fun" \
     -n "print at 300 dpi" "$bin --batch print.fun" \
-    --export-markdown "$work/results.md" >/dev/null
-cat "$work/results.md"
+    --export-json "$work/results.json" >/dev/null
+python3 - "$work/results.json" <<'PY'
+import json, sys
+for r in json.load(open(sys.argv[1]))["results"]:
+    print(f"{r['command']:18} median {r['median'] * 1000:6.1f} ms   mean {r['mean'] * 1000:6.1f} ms"
+          f"   min {r['min'] * 1000:6.1f} ms   ({len(r['times'])} runs)")
+PY

@@ -153,6 +153,7 @@ bool read_glyphs(LineReader& reader, BdfFont& font) {
             int code = -1;
             if (!read_glyph(reader, glyph, code)) return false;
             if (code >= 0) {
+                font.glyphs.resize(256);
                 font.glyphs[static_cast<size_t>(code)] = std::move(glyph);
                 ++font.glyph_count;
             }
@@ -237,7 +238,7 @@ bool load_bdf_glyphs(BdfFont& font) {
     LineReader reader(font.glyph_text);
     const bool sound = read_glyphs(reader, font);
     if (!sound) {
-        font.glyphs = {};
+        font.glyphs.clear();
         font.glyph_count = 0;
     }
     font.glyph_text = {};

@@ -7,7 +7,6 @@
 // glyphs of a font may be read only when it is first used.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,8 +32,12 @@ struct BdfFont {
     int average_width = 0;  // tenths of a pixel
     int ascent = 0;
     int descent = 0;
-    std::array<std::optional<BdfGlyph>, 256> glyphs;
+    // Indexed by code once any glyph is loaded, empty before.
+    std::vector<std::optional<BdfGlyph>> glyphs;
     int glyph_count = 0;
+    const BdfGlyph* glyph(unsigned char code) const {
+        return code < glyphs.size() && glyphs[code] ? &*glyphs[code] : nullptr;
+    }
     // Until the glyphs are loaded: their text, STARTCHAR to ENDFONT (a view
     // into text that the owner keeps).
     std::string_view glyph_text;

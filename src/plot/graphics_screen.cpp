@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace kelvorin::plot {
 
@@ -145,19 +144,22 @@ void GraphicsScreen::draw_pixel_line(double c0, double r0, double c1, double r1)
 }
 
 int GraphicsScreen::register_fonts(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) return 0;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return 0;
-    return register_font_data(text.str());
+    const std::streamoff size = file.tellg();
+    if (size <= 0) return 0;
+    std::string text(static_cast<size_t>(size), '\0');
+    file.seekg(0);
+    if (!file.read(text.data(), size)) return 0;
+    return register_font_data(std::move(text));
 }
 
-int GraphicsScreen::register_font_data(std::string_view bdf_text) {
+int GraphicsScreen::register_font_data(std::string bdf_text) {
     // The glyphs are read when a font is first selected; the text is kept until then.
-    auto text = std::make_unique<std::string>(bdf_text);
+    auto text = std::make_unique<std::string>(std::move(bdf_text));
     std::vector<BdfFont> fonts = scan_bdf_collection(*text);
     const int count = static_cast<int>(fonts.size());
+    fonts_.reserve(fonts_.size() + fonts.size());
     for (auto& font : fonts) fonts_.push_back(std::move(font));
     broken_.resize(fonts_.size(), false);
     if (count > 0) font_texts_.push_back(std::move(text));
@@ -210,7 +212,7 @@ int GraphicsScreen::text_width_pixels(std::string_view text) const {
     if (font == nullptr) return 0;
     int width = 0;
     for (unsigned char c : text)
-        if (const auto& g = font->glyphs[c]) width += g->advance;
+        if (const BdfGlyph* g = font->glyph(c)) width += g->advance;
     return width;
 }
 
@@ -222,7 +224,7 @@ void GraphicsScreen::out_text(std::string_view text) {
     // Glyph rows are placed from the baseline, which lies ascent rows below the top.
     const int baseline = top + font->ascent;
     for (unsigned char c : text) {
-        const auto& g = font->glyphs[c];
+        const BdfGlyph* g = font->glyph(c);
         if (!g) continue;
         const int first_row = baseline - g->y_offset - g->height;
         for (int r = 0; r < g->height; ++r)

@@ -61,7 +61,7 @@ public:
     // Registers every font of a BDF collection file; the number registered,
     // 0 or less on failure (file missing, unreadable or holding no font).
     int register_fonts(const std::string& path);
-    int register_font_data(std::string_view bdf_text);
+    int register_font_data(std::string bdf_text);
     int font_count() const { return static_cast<int>(fonts_.size()); }
 
     // Selects a font by option string: t'name' typeface, hN height and wN
