@@ -128,11 +128,13 @@ void PlotDriver::print_page() {
 
 void PlotDriver::present_picture() {
     ++picture_count_;
-    if (!session_.png_pattern.empty() && writer_ != nullptr) {
+    if (!session_.png_pattern.empty()) {
         const std::string path = picture_file_name(session_.png_pattern, picture_count_);
-        if (!writer_->write_picture(path, GraphicsScreen::kWidth, GraphicsScreen::kHeight, screen_.indices(),
-                                    vga_palette()))
-            session_.messages.show_message(format_text("Unable to write file %s", path.c_str()));
+        // Without a writer attached the file cannot be made; that is said, not passed over.
+        const bool written = writer_ != nullptr && writer_->write_picture(path, GraphicsScreen::kWidth,
+                                                                          GraphicsScreen::kHeight, screen_.indices(),
+                                                                          vga_palette());
+        if (!written) session_.messages.show_message(format_text("Unable to write file %s", path.c_str()));
     }
     if (presenter_ == nullptr) return;
     screen_.to_rgb(rgb_);

@@ -261,6 +261,10 @@ TEST(PlotDriver, PicturesAreWrittenByNumber) {
     p.run({"PLOT"});
     EXPECT_EQ(p.messages.line(1), "Unable to write file out/plot-3.png");
     EXPECT_EQ(picture_file_name("a%%d-%d%x.png", 7), "a%d-7%x.png");
+    PlotSession unwired;
+    unwired.session.png_pattern = "p%d.png";
+    unwired.run({"Y=X", "PLOT"});
+    EXPECT_EQ(unwired.messages.line(1), "Unable to write file p1.png");
 }
 
 // Every built-in example plots without an error message; the pictures are
