@@ -61,6 +61,8 @@ TEST(Dispatcher, BoundedIntegersColoursAndWidths) {
         {{"NUMPOINTS 2000.5"}, "The maximum acceptable value is 2000", [](auto& s) { return s.numpoints == 100; }},
         {{"NUMPOINTS 2.9"}, "", [](auto& s) { return s.numpoints == 2; }},
         {{"NUMPOINTS 1.9"}, "The minimum acceptable value is 2", nullptr},
+        // Not a number lies in no range.
+        {{"NUMPOINTS 1E308*10-1E308*10"}, "The minimum acceptable value is 2", [](auto& s) { return s.numpoints == 100; }},
         {{"NUMPOINTS X"}, "Only a constant expression may be specified", [](auto& s) { return s.numpoints == 100; }},
         {{"NUMPOINTS 10*5, 7"}, "", [](auto& s) { return s.numpoints == 50; }},
         {{"CF5 3"}, "Function # must be in range 1 to 4", [](auto& s) { return s.function_color[0] == 2; }},
@@ -116,6 +118,7 @@ TEST(Dispatcher, DomainAndParameters) {
         {{"DOMAIN 5"}, "Invalid domain", [](auto& s) { return s.domain_max == kTwoPi; }},
         {{"DOMAIN 5,"}, "Invalid domain", [](auto& s) { return s.domain_max == kTwoPi; }},
         {{"DOMAIN 5 6"}, "Invalid domain", [](auto& s) { return s.domain_max == kTwoPi; }},
+        {{"DOMAIN 0,1E308*10"}, "Invalid domain", [](auto& s) { return s.domain_max == kTwoPi; }},
         {{"DOMAIN 1,X"}, "Only a constant expression may be specified", [](auto& s) { return s.domain_min == 0; }},
         {{"DOIT 1,2"}, "Unrecognized command", nullptr},
         {{"P3 2.5"}, "", [](auto& s) { return s.param_defined[3] == 1 && s.param_value[3] == 2.5; }},
