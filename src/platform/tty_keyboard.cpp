@@ -71,8 +71,21 @@ int TtyKeyboard::fetch_curses(int timeout_ms) {
             if (timeout_ms == 0) return kNoKey;
             continue;
         }
+        if (status == OK && value == 27) return escape_or_unknown();
         return decode_curses_key(status == KEY_CODE_YES, static_cast<unsigned int>(value));
     }
+}
+
+int TtyKeyboard::escape_or_unknown() {
+    // Curses waited the Escape delay already: anything still right behind the
+    // Escape is Alt with a key or a sequence curses does not know, not the
+    // Escape key (which would end the program).
+    wtimeout(stdscr, 0);
+    wint_t rest = 0;
+    if (wget_wch(stdscr, &rest) == ERR) return kKeyEscape;
+    while (wget_wch(stdscr, &rest) != ERR) {
+    }
+    return kKeyUnknown;
 }
 
 int TtyKeyboard::fetch_raw(int timeout_ms) {

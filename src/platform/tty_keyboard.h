@@ -1,7 +1,8 @@
 // TtyKeyboard: the Keyboard of the full-screen console. Before it waits for
 // a key it paints the console's grid onto the terminal, so whatever the
 // program drew is visible. In curses mode keys come from wget_wch (keypad
-// mode, short Escape delay); a resize repaints and is not a key. While the
+// mode, short Escape delay; Alt with a key is an unknown key, not Escape); a
+// resize repaints and is not a key. While the
 // terminal has left curses for a picture, keys are decoded from the raw tty
 // bytes instead, and a resize calls the picture-resize callback so the
 // picture can be drawn again at the new size. Closed input (the terminal
@@ -32,6 +33,7 @@ private:
     int fetch(int timeout_ms);
     int fetch_curses(int timeout_ms);
     int fetch_raw(int timeout_ms);
+    int escape_or_unknown();
     bool input_gone() const;
 
     TerminalScreen& terminal_;

@@ -123,6 +123,11 @@ TEST(TerminalSession, ConsoleRunsInARealTerminalAndGivesItBack) {
     EXPECT_NE(screen.find("TITLE Damped oscillations"), std::string::npos) << screen;
     EXPECT_NE(screen.find("F5=Run example"), std::string::npos) << screen;
 
+    // Alt with a key is not Escape: the program goes on.
+    pane.keys("M-x");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_NE(pane.capture().find("F5=Run example"), std::string::npos) << pane.capture();
+
     pane.keys("Escape");
     ASSERT_TRUE(pane.wait_for("status=0")) << pane.capture();
     EXPECT_TRUE(pane.wait_for("shell-ready>"));
