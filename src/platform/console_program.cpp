@@ -23,7 +23,8 @@ public:
     long now_seconds() override { return static_cast<long>(std::time(nullptr)); }
 };
 
-int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& grid, TerminalScreen& terminal) {
+int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& grid, TerminalScreen& terminal,
+                      std::string& unshown_text) {
     TtyKeyboard keyboard(terminal);
     TimeClock clock;
     console::ConsoleMessages messages(grid);
@@ -62,6 +63,7 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
     if (options.attach) options.attach(session, devices);
     const int status = run_program(session, options.command_file);
     output.flush();
+    unshown_text = output.take_pending();
     return status;
 }
 
@@ -77,8 +79,9 @@ int run_console_program(const ConsoleProgramOptions& options) {
         return 1;
     }
     int status = 0;
+    std::string unshown_text;
     try {
-        status = run_with_terminal(options, grid, terminal);
+        status = run_with_terminal(options, grid, terminal, unshown_text);
     } catch (const std::bad_alloc&) {
         terminal.close();
         // Running out of memory is fatal, and it is reported as a failure.
@@ -96,6 +99,9 @@ int run_console_program(const ConsoleProgramOptions& options) {
     grid.set_cursor(0, 0);
     terminal.present();
     terminal.close();
+    // Text written by the last commands before the end was never viewed:
+    // with the terminal given back it can go to standard output as it is.
+    std::fputs(unshown_text.c_str(), stdout);
     std::fflush(stdout);
     return status;
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/outside_world.h"
@@ -27,6 +28,8 @@ public:
     void flush() override;
     bool has_pending() const { return !pending_.empty(); }
     void show_pending();
+    // The text not shown yet (at the end of the program, for standard output).
+    std::string take_pending() { return std::exchange(pending_, {}); }
 
 private:
     TerminalScreen& terminal_;
