@@ -191,13 +191,18 @@ void TerminalScreen::repaint_all() {
 }
 
 void TerminalScreen::handle_resize() {
+    if (overlay_) {
+        if (overlay_redraw_) overlay_redraw_();
+        return;
+    }
     repaint_all();
     showing_notice_ = false;
     present();
 }
 
-void TerminalScreen::set_overlay(bool overlay) {
+void TerminalScreen::set_overlay(bool overlay, std::function<void()> redraw) {
     overlay_ = overlay;
+    overlay_redraw_ = overlay ? std::move(redraw) : std::function<void()>{};
     if (!overlay) repaint_all();
 }
 

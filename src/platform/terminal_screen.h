@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "console/screen.h"
@@ -54,9 +55,9 @@ public:
     void present();
     void repaint_all();
     void handle_resize();
-    // While true, present() leaves the terminal alone (a full-screen text
-    // view is being shown over the console).
-    void set_overlay(bool overlay);
+    // While on, present() leaves the terminal alone (a full-screen text view
+    // is shown over the console) and a resize calls redraw instead.
+    void set_overlay(bool overlay, std::function<void()> redraw = {});
     void beep() override;
 
     void leave_for_picture();
@@ -80,6 +81,7 @@ private:
     bool sixteen_ = false;
     bool in_picture_ = false;
     bool overlay_ = false;
+    std::function<void()> overlay_redraw_;
     bool valid_ = false;
     bool showing_notice_ = false;
     unsigned long painted_change_ = 0;

@@ -38,11 +38,12 @@ void ConsoleTextOutput::show_pending() {
     const std::vector<std::string> lines = split_view_lines(pending_);
     pending_.clear();
     if (!terminal_.is_open()) return;
-    terminal_.set_overlay(true);
     int first = 0;
-    for (;;) {
-        const int rows = std::max(1, LINES - 1);
-        const int last_first = std::max(0, static_cast<int>(lines.size()) - rows);
+    int rows = 1;
+    int last_first = 0;
+    const auto draw = [&] {
+        rows = std::max(1, LINES - 1);
+        last_first = std::max(0, static_cast<int>(lines.size()) - rows);
         first = std::clamp(first, 0, last_first);
         wattrset(stdscr, A_NORMAL);
         werase(stdscr);
@@ -55,6 +56,10 @@ void ConsoleTextOutput::show_pending() {
         wattrset(stdscr, A_NORMAL);
         curs_set(0);
         wrefresh(stdscr);
+    };
+    terminal_.set_overlay(true, draw);
+    for (;;) {
+        draw();
         const int key = keyboard_.read_raw_key();
         if (key == kKeyUp) --first;
         else if (key == kKeyDown) ++first;
