@@ -1,6 +1,6 @@
-// The kelvorin program: parses the command line and runs a session. Batch
-// mode (--batch) works on the standard streams; the full-screen console
-// takes over once it is wired in, and until then batch mode stands in.
+// The kelvorin program: parses the command line and runs a session, in
+// batch mode (--batch) on the standard streams, otherwise in the full-screen
+// console. Both write --png pictures through libpng.
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -10,6 +10,8 @@
 #include "commands/command_loop.h"
 #include "commands/session.h"
 #include "platform/console_program.h"
+#include "platform/plot_png.h"
+#include "plot/plot_driver.h"
 
 namespace {
 
@@ -40,9 +42,11 @@ int run_batch(const Options& options) {
     kelvorin::SystemClock clock;
     kelvorin::StreamTextOutput output(stdout);
     kelvorin::BatchConsole console(stdin);
+    kelvorin::platform::PngPictureWriter png_writer;
     kelvorin::Session session(messages, keyboard, clock, output);
     session.attach_console(console);
     session.png_pattern = options.png_pattern;
+    session.plot_driver().set_picture_writer(&png_writer);
     const int status = kelvorin::run_program(session, options.command_file);
     output.flush();
     return status;
@@ -81,5 +85,10 @@ int main(int argc, char** argv) {
         // Further command-file arguments are ignored.
     }
     if (options.batch) return run_batch(options);
-    return kelvorin::platform::run_console_program({options.command_file, options.png_pattern, {}});
+    kelvorin::platform::PngPictureWriter png_writer;
+    return kelvorin::platform::run_console_program(
+        {options.command_file, options.png_pattern,
+         [&png_writer](kelvorin::Session& session, kelvorin::platform::ConsoleDevices&) {
+             session.plot_driver().set_picture_writer(&png_writer);
+         }});
 }

@@ -130,3 +130,18 @@ TEST(BatchProgram, ExampleFilesRunCleanly) {
 
 }  // namespace
 }  // namespace kelvorin
+
+namespace kelvorin {
+namespace {
+
+TEST(BatchProgram, PngPatternWritesEveryPlot) {
+    testing::TemporaryDirectory dir;
+    const ProgramRun run = run_kelvorin({"--batch", "--png", "plot%d.png"}, "Y=SIN(X)\nPLOT\nR=1\nF1\nPLOT\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(dir.read("plot1.png").substr(1, 3), "PNG");
+    EXPECT_EQ(dir.read("plot2.png").substr(1, 3), "PNG");
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "plot3.png"));
+}
+
+}  // namespace
+}  // namespace kelvorin
