@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -17,6 +18,8 @@ constexpr Rgb kVgaPalette[16] = {
     {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
     {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
 };
+
+constexpr std::streamoff kMaxFontFileBytes = 64 << 20;
 
 // Reads the digits at text[i..]; returns -1 when there are none.
 int read_number(std::string_view text, size_t& i) {
@@ -144,10 +147,14 @@ void GraphicsScreen::draw_pixel_line(double c0, double r0, double c1, double r1)
 }
 
 int GraphicsScreen::register_fonts(const std::string& path) {
+    // Only a regular file of sane size is read (a directory would "open" and
+    // report a nonsense size).
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return 0;
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) return 0;
     const std::streamoff size = file.tellg();
-    if (size <= 0) return 0;
+    if (size <= 0 || size > kMaxFontFileBytes) return 0;
     std::string text(static_cast<size_t>(size), '\0');
     file.seekg(0);
     if (!file.read(text.data(), size)) return 0;

@@ -27,8 +27,12 @@ std::string read_file(const fs::path& path) {
     return text.str();
 }
 
+// A fresh directory of the running test's own, so that tests run in parallel
+// never share one. Relative to the build directory (the working directory),
+// so that paths stay within the printer device's and the font path's limits.
 fs::path scratch_dir(const std::string& name) {
-    const fs::path dir = fs::path(KELVORIN_TEST_BINARY_DIR) / "plot_scratch" / name;
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path dir = fs::path("plot_scratch") / test->name() / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -205,6 +209,10 @@ TEST_F(ScreenFonts, EnvironmentRules) {
     // A value with a "." is a file name; it fails and nothing else is tried here.
     p.session.search_directory = (dir / "font.dir").string();
     p.run({"Y=X", "PLOT"});
+    EXPECT_EQ(p.messages.line(1), "Unable to open KELVORIN.FON font file.");
+    // A directory named as the font file is not read as one.
+    p.session.search_directory = (dir / "fontdir").string() + "/.";
+    p.run({"PLOT"});
     EXPECT_EQ(p.messages.line(1), "Unable to open KELVORIN.FON font file.");
     // Registration happens once and is never repeated.
     p.session.search_directory = (dir / "fontdir").string();
