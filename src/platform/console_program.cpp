@@ -1,9 +1,11 @@
 #include "platform/console_program.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <new>
@@ -71,6 +73,9 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
 
 int run_console_program(const ConsoleProgramOptions& options) {
     std::setlocale(LC_ALL, "");
+    // The frame is drawn in Unicode box characters: without a UTF-8 locale
+    // (LANG unset, say) curses could not write them, so UTF-8 is assumed.
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     console::Screen grid;
     TerminalScreen terminal(grid);
     std::string error;

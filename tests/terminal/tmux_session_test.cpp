@@ -32,7 +32,7 @@ public:
     ~TmuxPane() { tmux("kill-server"); }
 
     std::string tmux(const std::string& arguments) const {
-        return run("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+        return run("tmux -u -L " + socket_ + " " + arguments + " 2>/dev/null");
     }
     std::string capture() const { return tmux("capture-pane -p -t kt"); }
     void keys(const std::string& keys) const { tmux("send-keys -t kt " + keys); }
@@ -70,7 +70,8 @@ TEST(TerminalSession, ConsoleRunsInARealTerminalAndGivesItBack) {
     std::filesystem::create_directories(dir);
 
     TmuxPane pane("console");
-    pane.tmux("-f /dev/null new-session -d -s kt -x 80 -y 25 \"env -u KELVORIN PS1='shell-ready> ' sh\"");
+    pane.tmux("-f /dev/null new-session -d -s kt -x 80 -y 25 "
+              "\"env -u KELVORIN -u LANG -u LC_ALL -u LC_CTYPE PS1='shell-ready> ' sh\"");
     ASSERT_TRUE(pane.wait_for("shell-ready>")) << pane.capture();
     pane.keys("-l 'cd " + dir.string() + " && clear && " + program + "; echo status=$?'");
     pane.keys("Enter");
