@@ -2,9 +2,10 @@
 // outside world, and hands each operation what it needs. No state lives in
 // globals, so two sessions in one process never share anything.
 //
-// The console and the plot service are attached after construction; until
-// then a silent console without input and the plot driver stand in. end_program never
-// leaves the process: it asks the command loop to return the exit status.
+// The console is attached after construction; until then a silent console
+// without input stands in. The plot service is the session's own plot
+// driver unless another is attached. end_program never leaves the process:
+// it asks the command loop to return the exit status.
 #pragma once
 
 #include <memory>
