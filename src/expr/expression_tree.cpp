@@ -1,20 +1,30 @@
-#include <vector>
-
 #include "expr/expression.h"
 #include "expr/program.h"
 
 namespace kelvorin::expr {
 
 void free_expression(ExpressionNode* node) {
-    // Iterative, so that a tree of any depth is freed without deep recursion.
-    std::vector<ExpressionNode*> pending;
-    if (node) pending.push_back(node);
-    while (!pending.empty()) {
-        ExpressionNode* current = pending.back();
-        pending.pop_back();
-        if (current->left) pending.push_back(current->left);
-        if (current->right) pending.push_back(current->right);
-        for (ExpressionNode* arg = current->first_arg; arg; arg = arg->next_arg) pending.push_back(arg);
+    // Iterative and allocation-free: nodes waiting to be freed are chained
+    // through their own next_arg (read before it is overwritten), so a tree of
+    // any depth is freed without recursion, even when memory is short.
+    ExpressionNode* waiting = nullptr;
+    auto wait = [&waiting](ExpressionNode* pending) {
+        if (pending) {
+            pending->next_arg = waiting;
+            waiting = pending;
+        }
+    };
+    wait(node);
+    while (waiting) {
+        ExpressionNode* current = waiting;
+        waiting = current->next_arg;
+        wait(current->left);
+        wait(current->right);
+        for (ExpressionNode* arg = current->first_arg; arg;) {
+            ExpressionNode* next = arg->next_arg;
+            wait(arg);
+            arg = next;
+        }
         delete current;
     }
 }

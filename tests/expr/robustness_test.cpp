@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <memory>
+#include <span>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -101,9 +104,11 @@ TEST(Robustness, RandomTextsCompileOrGiveExactlyOneMessage) {
     int compiled = 0;
     for (int i = 0; i < 4000; ++i) {
         const std::string original = random_input(generator);
-        // Exactly the text and its NUL: the sanitizer sees any read past it.
-        std::vector<char> buffer(original.begin(), original.end());
-        buffer.push_back('\0');
+        // Exactly the text and its NUL on the heap: the sanitizer sees any access past it.
+        const std::size_t size = original.size() + 1;
+        std::unique_ptr<char[]> storage(new char[size]);
+        std::memcpy(storage.get(), original.c_str(), size);
+        const std::span<char> buffer(storage.get(), size);
         const bool whole_text = i % 3 != 0;
         messages.clear_log();
         CompiledExpression e = compiler.compile_expression(buffer.data(), whole_text);
