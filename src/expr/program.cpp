@@ -28,6 +28,7 @@ enum class Op : std::uint8_t {
     VarSquareMulC, VarCubeMulC, AddVarMulC, AddVarSquareMulC, AddVarCubeMulC,
     // A scaled top added to the value below it: below + top*c, below + top/c.
     MulCAdd, DivCAdd,
+    VarSin, VarCos,  // push sin(v), cos(v)
     Sin, Cos, Exp, Sqrt, Abs,
     Call1, Call2, Call3,
     Return,
@@ -218,6 +219,8 @@ void join_terms(std::vector<Instruction>& code) {
                 case Op::PowC: fused = Op::VarPowC; break;
                 case Op::Square: fused = Op::VarSquare; break;
                 case Op::Cube: fused = Op::VarCube; break;
+                case Op::Sin: fused = Op::VarSin; break;
+                case Op::Cos: fused = Op::VarCos; break;
                 default: break;
                 }
                 if (fused != Op::Var) {
@@ -329,6 +332,8 @@ inline bool run(const Instruction* ip, double* stack, double v, double& result, 
             if (ip->value == 0.0) return fail(context, "Attempted division by zero");
             top = *below-- + top / ip->value;
             break;
+        case Op::VarSin: *++below = top; top = std::sin(v); break;
+        case Op::VarCos: *++below = top; top = std::cos(v); break;
         case Op::Sin: top = std::sin(top); break;
         case Op::Cos: top = std::cos(top); break;
         case Op::Exp: top = std::exp(top); break;
