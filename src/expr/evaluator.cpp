@@ -4,7 +4,7 @@
 
 #include "expr/builtin_functions.h"
 #include "expr/constant_folding.h"
-#include "expr/special_functions.h"
+#include "expr/higher_functions.h"
 
 namespace kelvorin::expr {
 namespace {

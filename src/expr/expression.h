@@ -12,7 +12,7 @@
 // The modules behind it: tokenizer.h (tokens, names, scanner state),
 // compiler.cpp (grammar), constant_folding.h, evaluator.h and program.h (the
 // tree walk and the flattened program built once per CompiledExpression),
-// special_functions.h, builtin_functions.h (the 46 names and help lines),
+// higher_functions.h, builtin_functions.h (the 46 names and help lines),
 // compile_errors.h (error codes and their messages).
 #pragma once
 

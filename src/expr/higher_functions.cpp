@@ -1,4 +1,4 @@
-#include "expr/special_functions.h"
+#include "expr/higher_functions.h"
 
 #include <array>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "core/messages.h"
-#include "expr/special_functions.h"
+#include "expr/higher_functions.h"
 
 namespace kelvorin::expr {
 namespace {
