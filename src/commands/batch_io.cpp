@@ -19,6 +19,7 @@ int BatchConsole::read_command_line(std::string& line) {
     line.clear();
     if (!have_pending_) {
         pending_.clear();
+        if (input_ == nullptr) return kKeyClosed;
         int c = 0;
         bool read_any = false;
         while ((c = std::fgetc(input_)) != EOF) {

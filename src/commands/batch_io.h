@@ -49,6 +49,8 @@ public:
     int read_raw_key() override { return kKeyClosed; }
 };
 
+// Without an input stream (nullptr) it has no lines at all: the session's
+// stand-in until a real console is attached.
 class BatchConsole : public CommandConsole {
 public:
     explicit BatchConsole(std::FILE* input) : input_(input) {}

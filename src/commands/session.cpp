@@ -1,5 +1,6 @@
 #include "commands/session.h"
 
+#include "commands/batch_io.h"
 #include "commands/file_search.h"
 #include "plot/plot_driver.h"
 
@@ -7,23 +8,6 @@ namespace kelvorin {
 
 namespace {
 
-// Stands in until a console is attached: no input, no screen.
-class SilentConsole : public CommandConsole {
-public:
-    void show_title_screen() override {}
-    void open_console() override {}
-    int read_command_line(std::string& line) override {
-        line.clear();
-        return kKeyClosed;
-    }
-    void append_line(std::string_view) override {}
-    void clear_editor() override {}
-    void redraw_console() override {}
-    void show_help() override {}
-    void start_example() override {}
-    bool example_running() const override { return false; }
-    void beep() override {}
-};
 
 }  // namespace
 
@@ -34,7 +18,7 @@ Session::Session(Messages& messages_in, Keyboard& keyboard_in, Clock& clock_in, 
       output(output_in),
       compiler(messages_in),
       search_directory(kelvorin_directory_from_environment()),
-      own_console_(std::make_unique<SilentConsole>()),
+      own_console_(std::make_unique<BatchConsole>(nullptr)),
       own_plot_service_(std::make_unique<plot::PlotDriver>(*this)),
       console_(own_console_.get()),
       plot_service_(own_plot_service_.get()) {}

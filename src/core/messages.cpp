@@ -30,9 +30,7 @@ void RecordingMessages::clear_messages() {
 
 std::string RecordingMessages::last() const { return lines_[0]; }
 
-std::string format_text(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+std::string format_text_va(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     const int length = std::vsnprintf(nullptr, 0, format, copy);
@@ -42,6 +40,13 @@ std::string format_text(const char* format, ...) {
         text.resize(static_cast<size_t>(length));
         std::vsnprintf(text.data(), text.size() + 1, format, args);
     }
+    return text;
+}
+
+std::string format_text(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = format_text_va(format, args);
     va_end(args);
     return text;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdarg>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,5 +53,6 @@ private:
 // printf-style formatting into a std::string, for message texts such as
 // "Unable to open file %s".
 std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string format_text_va(const char* format, va_list args);
 
 }  // namespace kelvorin

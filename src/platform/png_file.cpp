@@ -1,6 +1,7 @@
 #include "platform/png_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -9,10 +10,11 @@
 namespace kelvorin::platform {
 namespace {
 
-// Writes rows produced by row_at(y) with the given PNG colour type and depth.
-template <typename RowAt>
+// Writes rows produced by row_at(y) with the given PNG colour type and depth;
+// configure(png, info) adds what the format needs before the header is written.
+template <typename Configure, typename RowAt>
 bool write_png(const std::string& path, int width, int height, int bit_depth, int color_type,
-               RowAt row_at) {
+               Configure configure, RowAt row_at) {
     if (width <= 0 || height <= 0) return false;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
@@ -21,6 +23,7 @@ bool write_png(const std::string& path, int width, int height, int bit_depth, in
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
+        std::remove(path.c_str());
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
@@ -32,18 +35,25 @@ bool write_png(const std::string& path, int width, int height, int bit_depth, in
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bit_depth,
                  color_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    configure(png, info);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(row_at(y)));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    if (std::fclose(file) != 0) {
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
 }
+
+void no_configuration(png_structp, png_infop) {}
 
 }  // namespace
 
 bool write_png_rgb(const std::string& path, int width, int height, const std::uint8_t* rgb) {
     const size_t stride = static_cast<size_t>(width) * 3;
-    return write_png(path, width, height, 8, PNG_COLOR_TYPE_RGB,
+    return write_png(path, width, height, 8, PNG_COLOR_TYPE_RGB, no_configuration,
                      [&](int y) { return rgb + stride * static_cast<size_t>(y); });
 }
 
@@ -51,9 +61,30 @@ bool write_png_bitmap(const std::string& path, int width, int height, const std:
                       int bytes_per_row) {
     // PNG greyscale has 1 = white; the page has 1 = black, so invert each row.
     std::vector<std::uint8_t> row(static_cast<size_t>((width + 7) / 8));
-    return write_png(path, width, height, 1, PNG_COLOR_TYPE_GRAY, [&](int y) {
+    return write_png(path, width, height, 1, PNG_COLOR_TYPE_GRAY, no_configuration, [&](int y) {
         const std::uint8_t* source = rows + static_cast<size_t>(bytes_per_row) * static_cast<size_t>(y);
         for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(~source[i]);
+        return row.data();
+    });
+}
+
+bool write_png_palette16(const std::string& path, int width, int height, const std::uint8_t* indices,
+                         const std::uint8_t* palette_rgb) {
+    auto configure = [&](png_structp png, png_infop info) {
+        png_color colours[16];
+        for (int i = 0; i < 16; ++i) colours[i] = {palette_rgb[3 * i], palette_rgb[3 * i + 1], palette_rgb[3 * i + 2]};
+        png_set_PLTE(png, info, colours, 16);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(png, Z_BEST_SPEED);
+    };
+    // Two pixels a byte, the left one in the high nibble.
+    std::vector<png_byte> row(static_cast<size_t>((width + 1) / 2));
+    return write_png(path, width, height, 4, PNG_COLOR_TYPE_PALETTE, configure, [&](int y) {
+        const std::uint8_t* source = indices + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width; x += 2) {
+            const int right = x + 1 < width ? (source[x + 1] & 15) : 0;
+            row[static_cast<size_t>(x / 2)] = static_cast<png_byte>(((source[x] & 15) << 4) | right);
+        }
         return row.data();
     });
 }

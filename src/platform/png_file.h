@@ -1,4 +1,5 @@
-// Writing pictures as PNG files (libpng).
+// Writing pictures as PNG files (libpng). Every writer returns false when the
+// file cannot be written completely, and then leaves no partial file behind.
 #pragma once
 
 #include <cstdint>
@@ -13,5 +14,11 @@ bool write_png_rgb(const std::string& path, int width, int height, const std::ui
 // leftmost dot, a set bit black. Written as a 1-bit greyscale PNG.
 bool write_png_bitmap(const std::string& path, int width, int height, const std::uint8_t* rows,
                       int bytes_per_row);
+
+// A picture of palette indexes 0..15 (one byte a pixel, rows top to bottom)
+// with its 16 colours (3 bytes each). Written as a 4-bit palette PNG,
+// unfiltered and quickly compressed: the plot pictures of --png.
+bool write_png_palette16(const std::string& path, int width, int height, const std::uint8_t* indices,
+                         const std::uint8_t* palette_rgb);
 
 }  // namespace kelvorin::platform

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdarg>
-#include <cstdio>
 #include <string>
 
+#include "core/messages.h"
 #include "core/outside_world.h"
 
 namespace kelvorin::plot {
@@ -22,16 +22,9 @@ public:
         if (output_ == nullptr) return;
         va_list args;
         va_start(args, format);
-        va_list copy;
-        va_copy(copy, args);
-        const int length = std::vsnprintf(nullptr, 0, format, copy);
-        va_end(copy);
-        if (length > 0) {
-            std::string text(static_cast<size_t>(length), '\0');
-            std::vsnprintf(text.data(), text.size() + 1, format, args);
-            output_->write(text);
-        }
+        const std::string text = format_text_va(format, args);
         va_end(args);
+        if (!text.empty()) output_->write(text);
     }
 
 private:
