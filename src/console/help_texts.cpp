@@ -1,6 +1,9 @@
 #include "console/help_texts.h"
 
 #include <array>
+#include <vector>
+
+#include "expr/builtin_functions.h"
 
 namespace kelvorin::console {
 namespace {
@@ -145,52 +148,9 @@ constexpr std::string_view kOperators[] = {
     "     2+3*4 is 14, but (2+3)*4 is 20.",
 };
 
-constexpr std::string_view kLibrary[] = {
-    "ABS(x) -- Absolute value.",
-    "ACOS(x) -- Arc cosine.",
-    "ASIN(x) -- Arc sine.",
-    "ATAN(x) -- Arc tangent.",
-    "BETAI(x,a,b) -- Incomplete beta.",
-    "COS(x) -- Cosine.",
-    "COSH(x) -- Hyperbolic cosine.",
-    "COT(x) -- Cotangent.",
-    "CSC(X) -- Cosecant.",
-    "DEG(x) -- Radians to degrees.",
-    "EI1(alpha,phi) -- Elliptic kind 1.",
-    "EI2(alpha,phi) -- Elliptic kind 2.",
-    "EIC1(alpha) -- Complete elliptic 1.",
-    "EIC2(alpha) -- Complete elliptic 2.",
-    "ERF(x) -- Standard error function.",
-    "EXP(x) -- e raised to power.",
-    "FAC(x) -- x factorial (x!).",
-    "GAMMA(x) -- Gamma function.",
-    "GAMMAI(x) -- 1/GAMMA function.",
-    "GAMMALN(x) -- Log of GAMMA function.",
-    "HAV(x) -- Haversine.",
-    "J0(x) -- Bessel kind 1, order zero.",
-    "J1(x) -- Bessel kind 1, order one.",
-    "JN(n,x) -- Bessel kind 1, order n.",
-    "LOG(x) -- Natural logarithm.",
-    "LOG10(x) -- Base 10 logarithm.",
-    "MAX(x1,x2) -- Maximum value.",
-    "MIN(x1,x2) -- Minimum value.",
-    "NORMAL(x) -- Normal prob. distrib.",
-    "NPD(x,mean,std) -- Norm prob. dist.",
-    "PAREA(x) -- Area under prob. curve.",
-    "PULSE(a,x,b) -- Pulse function.",
-    "RAD(x) -- Degrees to radians.",
-    "SEC(x) -- Secant.",
-    "SIN(x) -- Sine.",
-    "SINH(x) -- Hyperbolic sine.",
-    "SQRT(x) -- Square root.",
-    "STEP(a,x) -- Step function.",
-    "T(n,x) -- Chebyshev polynomial.",
-    "TAN(x) -- Tangent.",
-    "TANH(x) -- Hyperbolic tangent.",
-    "Y0(x) -- Bessel kind 2, order zero.",
-    "Y1(x) -- Bessel kind 2, order one.",
-    "YN(n,x) -- Bessel kind 2, order n.",
-};
+// Page H lists the library functions from the expression language's own table.
+const std::vector<std::string_view> kLibrary = expr::builtin_help_lines();
+
 
 constexpr std::string_view kCommands[] = {
     "AXES {ON | OFF}",
