@@ -134,10 +134,17 @@ void ChafaPresenter::draw() {
     // One row is kept free so that the last line feed does not scroll the picture.
     const std::string text =
         render(width_, height_, picture_.data(), columns, rows > 1 ? rows - 1 : rows, cell_width, cell_height);
+    // The keyboard holds the tty in raw mode while a picture is shown, so a
+    // line feed no longer returns the carriage: send CR LF between rows.
+    std::string rows_text;
+    rows_text.reserve(text.size() + static_cast<size_t>(rows) + 8);
+    rows_text = "\x1b[H\x1b[2J";
+    for (const char c : text) {
+        if (c == '\n') rows_text += '\r';
+        rows_text += c;
+    }
     const int fd = terminal_.tty_fd ? terminal_.tty_fd() : STDOUT_FILENO;
-    const std::string home = "\x1b[H\x1b[2J";
-    write_all(fd, home.data(), home.size());
-    write_all(fd, text.data(), text.size());
+    write_all(fd, rows_text.data(), rows_text.size());
 }
 
 void ChafaPresenter::end_picture() {
