@@ -17,32 +17,16 @@
 #include "commands/command_loop.h"
 #include "commands/session.h"
 #include "core/messages.h"
+#include "support/fakes.h"
 
 namespace kelvorin::testing {
 
-class SteppingClock : public Clock {
-public:
-    long now_seconds() override { return seconds++; }
-    long seconds = 1000;
-};
+using test_support::ScriptedKeyboard;
+using test_support::SteppingClock;
+using RecordingOutput = test_support::StringOutput;
 
-class ScriptedKeyboard : public Keyboard {
-public:
-    bool key_waiting() override { return !keys.empty(); }
-    int read_raw_key() override {
-        if (keys.empty()) return kKeyClosed;
-        const int key = keys.front();
-        keys.pop_front();
-        return key;
-    }
-    std::deque<int> keys;
-};
 
-class RecordingOutput : public TextOutput {
-public:
-    void write(std::string_view text) override { text_ += text; }
-    std::string text_;
-};
+
 
 // Hands out scripted lines and events; records what the loop asked for.
 class ScriptedConsole : public CommandConsole {

@@ -11,8 +11,11 @@
 #include "console/full_screen_console.h"
 #include "console/screen.h"
 #include "core/outside_world.h"
+#include "support/fakes.h"
 
 namespace kelvorin::test {
+
+using test_support::ScriptedKeyboard;
 
 class CountingBell : public console::Bell {
 public:
@@ -20,22 +23,6 @@ public:
     int count = 0;
 };
 
-// Hands out the queued codes, then kKeyClosed for ever.
-class ScriptedKeyboard : public Keyboard {
-public:
-    bool key_waiting() override { return !keys.empty(); }
-    int read_raw_key() override {
-        if (keys.empty()) return kKeyClosed;
-        const int key = keys.front();
-        keys.pop_front();
-        return key;
-    }
-    void type(std::string_view text) {
-        for (unsigned char c : text) keys.push_back(c);
-    }
-    void press(std::initializer_list<int> codes) { keys.insert(keys.end(), codes); }
-    std::deque<int> keys;
-};
 
 struct ConsoleFixture {
     ConsoleFixture() {

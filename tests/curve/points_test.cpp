@@ -102,7 +102,7 @@ TEST(PointGeneration, FailuresAndTheirMessages) {
 TEST(PointListing, TableIsByteExact) {
     Harness h;
     h.run({"Y1 = X^2", "DOMAIN 0,1", "NUMPOINTS 3", "TAB"});
-    EXPECT_EQ(h.output.text_,
+    EXPECT_EQ(h.output.text(),
               "\nPoint        X            Y1     "
               "\n-----   -----------   -----------\n"
               "   0          0.000         0.000\n"
@@ -113,7 +113,7 @@ TEST(PointListing, TableIsByteExact) {
 TEST(PointListing, ColumnsFollowTheDefinedFunctions) {
     Harness h;
     h.run({"Y2=X", "Y4=-X", "DOMAIN 0,1", "NUM 2", "TAB"});
-    EXPECT_EQ(h.output.text_,
+    EXPECT_EQ(h.output.text(),
               "\nPoint        X            Y2            Y4     "
               "\n-----   -----------   -----------   -----------\n"
               "   0          0.000         0.000        -0.000\n"
@@ -121,7 +121,7 @@ TEST(PointListing, ColumnsFollowTheDefinedFunctions) {
 
     Harness parametric;
     parametric.run({"Y1=T", "X1=T*100", "Y2=T", "X2=T", "DOMAIN 0,1", "NUM 2", "TAB"});
-    EXPECT_NE(parametric.output.text_.find("   1        100.000         1.000         1.000\n"), std::string::npos);
+    EXPECT_NE(parametric.output.text().find("   1        100.000         1.000         1.000\n"), std::string::npos);
 }
 
 TEST(PointListing, DataPointsAndFailures) {
@@ -129,7 +129,7 @@ TEST(PointListing, DataPointsAndFailures) {
     dir.write("m.dat", "1 2\n3 4\n");
     Harness h;
     h.run({"DATA m", "TAB"});
-    EXPECT_EQ(h.output.text_,
+    EXPECT_EQ(h.output.text(),
               "\nPoint        X            Y1     "
               "\n-----   -----------   -----------\n"
               "   0          1.000         2.000\n"
@@ -137,7 +137,7 @@ TEST(PointListing, DataPointsAndFailures) {
 
     Harness none;
     none.run({"TAB"});
-    EXPECT_EQ(none.output.text_, "");
+    EXPECT_EQ(none.output.text(), "");
     EXPECT_EQ(none.messages.last(), "No functions have been specified");
 }
 
@@ -154,7 +154,7 @@ TEST(PointListing, ScalingHookRunsBeforeTheTable) {
     ScalingProbe probe(h);
     h.session.attach_plot_service(probe);
     h.run({"Y=X", "NUM 2", "LABEL OFF", "TAB"});
-    EXPECT_EQ(h.output.text_.rfind("scaled 0\n\nPoint", 0), 0U);
+    EXPECT_EQ(h.output.text().rfind("scaled 0\n\nPoint", 0), 0U);
 }
 
 }  // namespace

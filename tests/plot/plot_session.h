@@ -15,26 +15,14 @@
 #include "core/messages.h"
 #include "plot/plot_driver.h"
 #include "plot_test_support.h"
+#include "support/fakes.h"
 
 namespace kelvorin::plot_test {
 
-class StepClock : public Clock {
-public:
-    long now_seconds() override { return seconds++; }
-    long seconds = 1000;
-};
+using StepClock = test_support::SteppingClock;
+using Keys = test_support::ScriptedKeyboard;
 
-class Keys : public Keyboard {
-public:
-    bool key_waiting() override { return !keys.empty(); }
-    int read_raw_key() override {
-        if (keys.empty()) return kKeyClosed;
-        const int key = keys.front();
-        keys.pop_front();
-        return key;
-    }
-    std::deque<int> keys;
-};
+
 
 class KeptPictures : public plot::PictureWriter {
 public:

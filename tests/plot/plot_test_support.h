@@ -2,6 +2,8 @@
 // function slots, and a text output that keeps what was written.
 #pragma once
 
+#include "support/fakes.h"
+
 #include <string>
 
 #include "commands/plot_settings.h"
@@ -19,15 +21,7 @@ inline void define_slot(PlotSettings& settings, int k) {
     settings.functions[k].primary_code = expr::CompiledExpression(node);
 }
 
-class StringOutput : public TextOutput {
-public:
-    void write(std::string_view text) override { text_.append(text); }
-    const std::string& text() const { return text_; }
-    void clear() { text_.clear(); }
-
-private:
-    std::string text_;
-};
+using StringOutput = test_support::StringOutput;
 
 // Cartesian curve of slot k: x shared in column 0 over [x0, x1], y = f(x).
 template <typename F>
