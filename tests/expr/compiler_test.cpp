@@ -2,6 +2,7 @@
 // value, text to message, the text written back, scan_position, limits.
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 #include "expr/builtin_functions.h"
@@ -18,6 +19,9 @@ struct FoldCase {
     double value;
     double tolerance = 1e-12;  // relative
 };
+
+// Test names show the expression text.
+void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.text; }
 
 class FoldsTo : public ExprTest, public ::testing::WithParamInterface<FoldCase> {};
 
@@ -76,6 +80,8 @@ struct FailCase {
     const char* text;
     const char* message;
 };
+
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.text; }
 
 class FailsWith : public ExprTest, public ::testing::WithParamInterface<FailCase> {};
 

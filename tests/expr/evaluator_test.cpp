@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 #include "expr/evaluator.h"
@@ -20,6 +21,9 @@ struct EvalCase {
     double value;         // expected value when message is null
     const char* message;  // expected single message, or null
 };
+
+// Test names show the expression and the variable's value.
+void PrintTo(const EvalCase& c, std::ostream* os) { *os << c.text << " at " << c.x; }
 
 class Evaluates : public ExprTest, public ::testing::WithParamInterface<EvalCase> {};
 
