@@ -3,6 +3,8 @@
 #include <cctype>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <utility>
 
 namespace kelvorin::plot {
 
@@ -10,29 +12,37 @@ namespace {
 
 constexpr int kMaxGlyphSide = 512;
 
-// Splits a line into whitespace-separated words.
-std::vector<std::string_view> words_of(std::string_view line) {
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The whitespace-separated words of a line, one at a time, without copying.
+class Words {
+public:
+    explicit Words(std::string_view line) : rest_(line) {}
+    bool next(std::string_view& word) {
+        size_t i = 0;
+        while (i < rest_.size() && is_space(rest_[i])) ++i;
         const size_t start = i;
-        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
+        while (i < rest_.size() && !is_space(rest_[i])) ++i;
+        word = rest_.substr(start, i - start);
+        rest_.remove_prefix(i);
+        return !word.empty();
     }
-    return words;
-}
+
+private:
+    std::string_view rest_;
+};
 
 bool to_int(std::string_view word, int& value) {
     const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
     return result.ec == std::errc() && result.ptr == word.data() + word.size();
 }
 
-// The ints after the keyword; false unless there are at least `count`.
-bool ints_after(const std::vector<std::string_view>& words, int count, int* out) {
-    if (static_cast<int>(words.size()) < count + 1) return false;
+// The next `count` words as ints; false unless there are at least that many
+// and each is a whole int (later words are ignored).
+bool ints_after(Words& words, int count, int* out) {
+    std::string_view word;
     for (int i = 0; i < count; ++i)
-        if (!to_int(words[static_cast<size_t>(i + 1)], out[i])) return false;
+        if (!words.next(word) || !to_int(word, out[i])) return false;
     return true;
 }
 
@@ -60,7 +70,6 @@ public:
     // found after a damaged one.
     void unread() { pos_ = last_; }
     size_t line_start() const { return last_; }
-    size_t position() const { return pos_; }
     void seek(size_t position) { pos_ = position; }
 
 private:
@@ -71,12 +80,46 @@ private:
 
 bool starts_font(std::string_view line) { return line.substr(0, 9) == "STARTFONT"; }
 
+// The start of the first line from `from` that begins with `keyword` (1) or
+// with STARTFONT (2), whichever comes first; (text size, 0) when neither does.
+std::pair<size_t, int> find_line(std::string_view text, size_t from, std::string_view keyword) {
+    const char* const data = text.data();
+    const size_t size = text.size();
+    size_t at = from;
+    while (at < size) {
+        const std::string_view rest = text.substr(at);
+        if (rest.substr(0, keyword.size()) == keyword) return {at, 1};
+        if (starts_font(rest)) return {at, 2};
+        const void* newline = std::memchr(data + at, '\n', size - at);
+        if (newline == nullptr) break;
+        at = static_cast<size_t>(static_cast<const char*>(newline) - data) + 1;
+    }
+    return {size, 0};
+}
+
 std::string unquote(std::string_view line, std::string_view keyword) {
     std::string_view rest = line.substr(keyword.size());
     while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
     while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.remove_suffix(1);
     if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
     return std::string(rest);
+}
+
+// The hex digits of one bitmap row into bytes: the line must hold exactly
+// one word of at least 2 * bytes digits (later digits are ignored).
+bool read_hex_row(std::string_view line, std::uint8_t* out, int bytes) {
+    while (!line.empty() && is_space(line.front())) line.remove_prefix(1);
+    while (!line.empty() && is_space(line.back())) line.remove_suffix(1);
+    if (line.empty() || static_cast<int>(line.size()) < 2 * bytes) return false;
+    for (const char c : line)
+        if (is_space(c)) return false;
+    for (int b = 0; b < bytes; ++b) {
+        const int hi = hex_value(line[static_cast<size_t>(2 * b)]);
+        const int lo = hex_value(line[static_cast<size_t>(2 * b + 1)]);
+        if (hi < 0 || lo < 0) return false;
+        out[b] = static_cast<std::uint8_t>(hi * 16 + lo);
+    }
+    return true;
 }
 
 // Reads one glyph from after STARTCHAR up to ENDCHAR. Returns false for a
@@ -90,16 +133,17 @@ bool read_glyph(LineReader& reader, BdfGlyph& glyph, int& code) {
             reader.unread();
             return false;
         }
-        const auto words = words_of(line);
-        if (words.empty()) continue;
+        Words words(line);
+        std::string_view keyword;
+        if (!words.next(keyword)) continue;
         int v[4];
-        if (words[0] == "ENCODING") {
+        if (keyword == "ENCODING") {
             if (!ints_after(words, 1, v)) return false;
             code = v[0] >= 0 && v[0] <= 255 ? v[0] : -1;
-        } else if (words[0] == "DWIDTH") {
+        } else if (keyword == "DWIDTH") {
             if (!ints_after(words, 1, v)) return false;
             glyph.advance = v[0];
-        } else if (words[0] == "BBX") {
+        } else if (keyword == "BBX") {
             if (!ints_after(words, 4, v)) return false;
             if (v[0] < 0 || v[1] < 0 || v[0] > kMaxGlyphSide || v[1] > kMaxGlyphSide) return false;
             glyph.width = v[0];
@@ -107,7 +151,7 @@ bool read_glyph(LineReader& reader, BdfGlyph& glyph, int& code) {
             glyph.x_offset = v[2];
             glyph.y_offset = v[3];
             have_bbx = true;
-        } else if (words[0] == "BITMAP") {
+        } else if (keyword == "BITMAP") {
             if (!have_bbx) return false;
             const int bpr = glyph.bytes_per_row();
             glyph.rows.assign(static_cast<size_t>(bpr * glyph.height), 0);
@@ -117,16 +161,9 @@ bool read_glyph(LineReader& reader, BdfGlyph& glyph, int& code) {
                     reader.unread();
                     return false;
                 }
-                const auto hex = words_of(line);
-                if (hex.size() != 1 || static_cast<int>(hex[0].size()) < 2 * bpr) return false;
-                for (int b = 0; b < bpr; ++b) {
-                    const int hi = hex_value(hex[0][static_cast<size_t>(2 * b)]);
-                    const int lo = hex_value(hex[0][static_cast<size_t>(2 * b + 1)]);
-                    if (hi < 0 || lo < 0) return false;
-                    glyph.rows[static_cast<size_t>(r * bpr + b)] = static_cast<std::uint8_t>(hi * 16 + lo);
-                }
+                if (!read_hex_row(line, glyph.rows.data() + static_cast<size_t>(r * bpr), bpr)) return false;
             }
-        } else if (words[0] == "ENDCHAR") {
+        } else if (keyword == "ENDCHAR") {
             return have_bbx && glyph.rows.size() == static_cast<size_t>(glyph.bytes_per_row() * glyph.height);
         }
     }
@@ -146,9 +183,10 @@ bool read_glyphs(LineReader& reader, BdfFont& font) {
             reader.unread();
             return false;
         }
-        const auto words = words_of(line);
-        if (words.empty()) continue;
-        if (words[0] == "STARTCHAR") {
+        Words words(line);
+        std::string_view keyword;
+        if (!words.next(keyword)) continue;
+        if (keyword == "STARTCHAR") {
             BdfGlyph glyph;
             int code = -1;
             if (!read_glyph(reader, glyph, code)) return false;
@@ -157,7 +195,7 @@ bool read_glyphs(LineReader& reader, BdfFont& font) {
                 font.glyphs[static_cast<size_t>(code)] = std::move(glyph);
                 ++font.glyph_count;
             }
-        } else if (words[0] == "ENDFONT") {
+        } else if (keyword == "ENDFONT") {
             return font.glyph_count > 0;
         }
     }
@@ -174,41 +212,40 @@ bool read_font(std::string_view text, LineReader& reader, BdfFont& font, bool wi
             reader.unread();
             return false;
         }
-        const auto words = words_of(line);
-        if (words.empty()) continue;
+        Words words(line);
+        std::string_view keyword;
+        if (!words.next(keyword)) continue;
         int v[1];
-        if (words[0] == "FAMILY_NAME") {
+        if (keyword == "FAMILY_NAME") {
             font.family = unquote(line, "FAMILY_NAME");
-        } else if (words[0] == "PIXEL_SIZE") {
+        } else if (keyword == "PIXEL_SIZE") {
             if (!ints_after(words, 1, v)) return false;
             font.pixel_size = v[0];
-        } else if (words[0] == "AVERAGE_WIDTH") {
+        } else if (keyword == "AVERAGE_WIDTH") {
             if (!ints_after(words, 1, v)) return false;
             font.average_width = v[0];
-        } else if (words[0] == "FONT_ASCENT") {
+        } else if (keyword == "FONT_ASCENT") {
             if (!ints_after(words, 1, v)) return false;
             font.ascent = v[0];
-        } else if (words[0] == "FONT_DESCENT") {
+        } else if (keyword == "FONT_DESCENT") {
             if (!ints_after(words, 1, v)) return false;
             font.descent = v[0];
-        } else if (words[0] == "STARTCHAR" || words[0] == "ENDFONT") {
+        } else if (keyword == "STARTCHAR" || keyword == "ENDFONT") {
             if (!sound_header(font)) return false;
             reader.unread();
             if (with_glyphs) return read_glyphs(reader, font);
             const size_t start = reader.line_start();
-            size_t end = start;
-            for (;;) {
-                if (!reader.next(line)) return false;
-                if (starts_font(line)) {
-                    reader.unread();
-                    return false;
-                }
-                if (line.substr(0, 7) == "ENDFONT") {
-                    end = reader.position();
-                    break;
-                }
+            // The glyphs run to the line beginning with ENDFONT; the next
+            // STARTFONT line or the end of the text first means damage.
+            const auto [at, found] = find_line(text, start, "ENDFONT");
+            if (found != 1) {
+                reader.seek(at);
+                return false;
             }
-            font.glyph_text = text.substr(start, std::min(end, text.size()) - start);
+            const size_t newline = text.find('\n', at);
+            const size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
+            reader.seek(end);
+            font.glyph_text = text.substr(start, end - start);
             return true;
         }
     }

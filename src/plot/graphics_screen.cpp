@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 
 namespace kelvorin::plot {
 
@@ -58,6 +59,19 @@ FontRequest parse_options(std::string_view text) {
     return request;
 }
 
+// static_cast<int>(std::lround(v)): halves away from zero. Done inline for
+// the values a clipped line end takes; a call to lround per end point cost
+// more than drawing the short segments of a plot.
+int round_to_int(double v) {
+    constexpr double kExactRange = 1 << 30;
+    if (!(v > -kExactRange && v < kExactRange)) return static_cast<int>(std::lround(v));
+    long long whole = static_cast<long long>(v);  // toward zero
+    const double fraction = v - static_cast<double>(whole);  // exact
+    if (fraction >= 0.5) ++whole;
+    else if (fraction <= -0.5) --whole;
+    return static_cast<int>(whole);
+}
+
 bool same_name(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -70,12 +84,14 @@ const Rgb& vga_color(int index) { return kVgaPalette[index & 15]; }
 
 const Rgb* vga_palette() { return kVgaPalette; }
 
-GraphicsScreen::GraphicsScreen() : pixels_(static_cast<size_t>(kWidth * kHeight), 0) {
+GraphicsScreen::GraphicsScreen() : pixels_(static_cast<std::uint8_t*>(std::calloc(kPixels, 1))) {
+    if (!pixels_) throw std::bad_alloc();
     set_window(0, 0, kWidth - 1, kHeight - 1);
 }
 
 int GraphicsScreen::set_graphics_mode() {
-    std::fill(pixels_.begin(), pixels_.end(), 0);
+    if (!blank_) std::fill(pixels_.get(), pixels_.get() + kPixels, std::uint8_t{0});
+    blank_ = true;
     graphics_mode_ = true;
     color_ = 15;
     set_window(0, 0, kWidth - 1, kHeight - 1);
@@ -105,6 +121,7 @@ void GraphicsScreen::line_to(double x, double y) {
 void GraphicsScreen::set_pixel(int col, int row) {
     if (col < 0 || row < 0 || col >= kWidth || row >= kHeight) return;
     pixels_[static_cast<size_t>(row * kWidth + col)] = color_;
+    blank_ = false;
 }
 
 void GraphicsScreen::draw_pixel_line(double c0, double r0, double c1, double r1) {
@@ -114,20 +131,25 @@ void GraphicsScreen::draw_pixel_line(double c0, double r0, double c1, double r1)
     if (!std::isfinite(c0) || !std::isfinite(r0) || !std::isfinite(c1) || !std::isfinite(r1)) return;
     double t0 = 0, t1 = 1;
     const double dc = c1 - c0, dr = r1 - r0;
-    const double p[4] = {-dc, dc, -dr, dr};
-    const double q[4] = {c0 - lo_c, hi_c - c0, r0 - lo_r, hi_r - r0};
-    for (int k = 0; k < 4; ++k) {
-        if (p[k] == 0) {
-            if (q[k] < 0) return;
-        } else {
-            const double t = q[k] / p[k];
-            if (p[k] < 0) t0 = std::max(t0, t);
-            else t1 = std::min(t1, t);
+    auto inside = [&](double c, double r) { return c >= lo_c && c <= hi_c && r >= lo_r && r <= hi_r; };
+    // With both ends inside, clipping would leave t0 = 0 and t1 = 1: most
+    // plot segments are short and on the screen, so that work is skipped.
+    if (!inside(c0, r0) || !inside(c1, r1)) {
+        const double p[4] = {-dc, dc, -dr, dr};
+        const double q[4] = {c0 - lo_c, hi_c - c0, r0 - lo_r, hi_r - r0};
+        for (int k = 0; k < 4; ++k) {
+            if (p[k] == 0) {
+                if (q[k] < 0) return;
+            } else {
+                const double t = q[k] / p[k];
+                if (p[k] < 0) t0 = std::max(t0, t);
+                else t1 = std::min(t1, t);
+            }
         }
+        if (t0 > t1) return;
     }
-    if (t0 > t1) return;
-    int x0 = static_cast<int>(std::lround(c0 + t0 * dc)), y0 = static_cast<int>(std::lround(r0 + t0 * dr));
-    const int x1 = static_cast<int>(std::lround(c0 + t1 * dc)), y1 = static_cast<int>(std::lround(r0 + t1 * dr));
+    int x0 = round_to_int(c0 + t0 * dc), y0 = round_to_int(r0 + t0 * dr);
+    const int x1 = round_to_int(c0 + t1 * dc), y1 = round_to_int(r0 + t1 * dr);
     const int adx = std::abs(x1 - x0), ady = -std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int err = adx + ady;
@@ -243,8 +265,8 @@ void GraphicsScreen::out_text(std::string_view text) {
 }
 
 void GraphicsScreen::to_rgb(std::vector<std::uint8_t>& rgb) const {
-    rgb.resize(pixels_.size() * 3);
-    for (size_t i = 0; i < pixels_.size(); ++i) {
+    rgb.resize(kPixels * 3);
+    for (size_t i = 0; i < kPixels; ++i) {
         const Rgb& c = kVgaPalette[pixels_[i] & 15];
         rgb[3 * i] = c.r;
         rgb[3 * i + 1] = c.g;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,7 +79,7 @@ public:
 
     std::uint8_t pixel(int col, int row) const { return pixels_[static_cast<size_t>(row * kWidth + col)]; }
     // The palette index of every pixel, rows top to bottom.
-    const std::uint8_t* indices() const { return pixels_.data(); }
+    const std::uint8_t* indices() const { return pixels_.get(); }
     void set_pixel(int col, int row);
     // The picture as 8-bit RGB, rows top to bottom.
     std::vector<std::uint8_t> to_rgb() const;
@@ -92,7 +93,15 @@ private:
     int best_font(const FontRequest& request) const;
     void draw_pixel_line(double c0, double r0, double c1, double r1);
 
-    std::vector<std::uint8_t> pixels_;
+    struct FreeBytes {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+    static constexpr size_t kPixels = static_cast<size_t>(kWidth) * kHeight;
+    // Zeroed by calloc, which for a block this size gets fresh zero pages
+    // instead of clearing them; blank_ tells that no pixel has been set since
+    // the last clearing, so entering the graphics mode need not clear again.
+    std::unique_ptr<std::uint8_t[], FreeBytes> pixels_;
+    bool blank_ = true;
     std::vector<std::unique_ptr<std::string>> font_texts_;
     std::vector<BdfFont> fonts_;
     std::vector<bool> broken_;

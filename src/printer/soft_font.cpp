@@ -1,6 +1,7 @@
 // Reading PCL soft fonts and drawing printer text into the page bitmap.
 #include "printer/soft_font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -29,7 +30,24 @@ struct ParseResult {
     std::string second_line;    // optional second line
 };
 
-// Reads the download stream into fonts (in file order).
+// The fields of a character descriptor; the raster rows follow it.
+SoftGlyph glyph_header(const std::uint8_t* d) {
+    SoftGlyph glyph;
+    glyph.left_offset = be16_signed(d + 6);
+    glyph.top_offset = be16_signed(d + 8);
+    glyph.width = static_cast<int>(be16(d + 10));
+    glyph.height = static_cast<int>(be16(d + 12));
+    glyph.advance = (be16_signed(d + 14) + 3) / 4;
+    return glyph;
+}
+
+std::size_t raster_bytes(const SoftGlyph& glyph) {
+    return static_cast<std::size_t>(glyph.bytes_per_row()) * static_cast<std::size_t>(glyph.height);
+}
+
+// Checks the whole download stream and notes its fonts (in file order): the
+// descriptor fields and, per code, where its last character block starts.
+// The glyphs themselves are built later by build_glyphs.
 ParseResult parse_fonts(std::string_view text, std::vector<std::unique_ptr<SoftFont>>& fonts) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
     const std::size_t size = text.size();
@@ -37,6 +55,7 @@ ParseResult parse_fonts(std::string_view text, std::vector<std::unique_ptr<SoftF
     SoftFont* target = nullptr;
     int code = -1;
     auto damaged = [] { return ParseResult{false, kDamaged, {}}; };
+    auto is_digit = [](std::uint8_t b) { return b >= '0' && b <= '9'; };
 
     while (pos < size) {
         if (data[pos++] != kEsc) return {false, "First character of command is not ESC", kDamaged};
@@ -46,19 +65,23 @@ ParseResult parse_fonts(std::string_view text, std::vector<std::unique_ptr<SoftF
         if (c >= 0x30 && c <= 0x7E) continue;
         if (c < 0x21 || c > 0x2F) continue;
 
-        std::string command(1, static_cast<char>(c));
-        while (pos < size && !(data[pos] >= '0' && data[pos] <= '9')) {
-            command.push_back(static_cast<char>(data[pos++]));
-            if (command.size() > kMaxCommandLetters) return damaged();
+        // The command: its letters up to the digits, then the terminator.
+        std::array<char, kMaxCommandLetters + 1> command{};
+        std::size_t letters = 0;
+        command[letters++] = static_cast<char>(c);
+        while (pos < size && !is_digit(data[pos])) {
+            if (letters == kMaxCommandLetters) return damaged();
+            command[letters++] = static_cast<char>(data[pos++]);
         }
         long value = 0;
-        while (pos < size && data[pos] >= '0' && data[pos] <= '9') {
+        while (pos < size && is_digit(data[pos])) {
             value = std::min(kMaxValue, value * 10 + (data[pos++] - '0'));
         }
         if (pos >= size) return damaged();
-        command.push_back(static_cast<char>(data[pos++]));
+        command[letters++] = static_cast<char>(data[pos++]);
+        const std::string_view name(command.data(), letters);
 
-        if (command == ")sW") {
+        if (name == ")sW") {
             if (value > SoftFontSet::kMaxDescriptorBytes) return {false, "Font descriptor block too long", {}};
             // A descriptor too short to hold the pitch and height fields is damaged.
             if (value < kMinDescriptorBytes) return damaged();
@@ -66,39 +89,52 @@ ParseResult parse_fonts(std::string_view text, std::vector<std::unique_ptr<SoftF
             auto font = std::make_unique<SoftFont>();
             font->space_width = static_cast<int>((be16(data + pos + 16) + 3) / 4);
             font->height = static_cast<int>((be16(data + pos + 18) + 2) / 4);
+            font->source = text;
+            font->blocks.fill(SoftFont::kNoBlock);
             pos += static_cast<std::size_t>(value);
             target = font.get();
             fonts.push_back(std::move(font));
-        } else if (command == "*cE") {
+        } else if (name == "*cE") {
             code = static_cast<int>(value);
-        } else if (command == "(sW") {
+        } else if (name == "(sW") {
             // A character before any font descriptor or any "*cE" code marks a damaged file.
             if (target == nullptr || code < 0) return damaged();
             if (size - pos < kCharDescriptorBytes) return damaged();
-            const std::uint8_t* d = data + pos;
+            const std::size_t descriptor = pos;
             pos += kCharDescriptorBytes;
-            SoftGlyph glyph;
-            glyph.left_offset = be16_signed(d + 6);
-            glyph.top_offset = be16_signed(d + 8);
-            glyph.width = static_cast<int>(be16(d + 10));
-            glyph.height = static_cast<int>(be16(d + 12));
-            glyph.advance = (be16_signed(d + 14) + 3) / 4;
-            const std::size_t row_bytes = static_cast<std::size_t>(glyph.bytes_per_row());
-            const std::size_t data_size = row_bytes * static_cast<std::size_t>(glyph.height);
+            const std::size_t data_size = raster_bytes(glyph_header(data + descriptor));
             // Raster data cut off by the end of the file, or of an absurd size, is damage.
             if (size - pos < data_size) return damaged();
             if (code >= SoftFont::kFirstCode && code <= SoftFont::kLastCode) {
-                glyph.rows.assign(data + pos, data + pos + data_size);
-                const std::uint8_t mask = kLastByteMask[static_cast<std::size_t>(glyph.width % 8)];
-                for (std::size_t r = 0; r < static_cast<std::size_t>(glyph.height) && row_bytes > 0; ++r) {
-                    glyph.rows[r * row_bytes + row_bytes - 1] &= mask;
-                }
-                target->glyphs[static_cast<std::size_t>(code - SoftFont::kFirstCode)] = std::move(glyph);
+                // A later block for the same code replaces the earlier one.
+                target->blocks[static_cast<std::size_t>(code - SoftFont::kFirstCode)] =
+                    static_cast<std::uint32_t>(descriptor);
             }
             pos += data_size;
         }
     }
     return {};
+}
+
+// Builds the glyphs of a font from the blocks parse_fonts noted (and checked).
+void build_glyphs(SoftFont& font) {
+    if (font.built) return;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(font.source.data());
+    for (std::size_t i = 0; i < SoftFont::kCodes; ++i) {
+        if (font.blocks[i] == SoftFont::kNoBlock) continue;
+        const std::uint8_t* d = data + font.blocks[i];
+        SoftGlyph glyph = glyph_header(d);
+        const std::size_t row_bytes = static_cast<std::size_t>(glyph.bytes_per_row());
+        const std::size_t data_size = raster_bytes(glyph);
+        glyph.rows.assign(d + kCharDescriptorBytes, d + kCharDescriptorBytes + data_size);
+        const std::uint8_t mask = kLastByteMask[static_cast<std::size_t>(glyph.width % 8)];
+        for (std::size_t r = 0; r < static_cast<std::size_t>(glyph.height) && row_bytes > 0; ++r) {
+            glyph.rows[r * row_bytes + row_bytes - 1] &= mask;
+        }
+        font.glyphs[i] = std::move(glyph);
+    }
+    font.built = true;
+    font.source = {};
 }
 
 }  // namespace
@@ -133,12 +169,17 @@ bool SoftFontSet::load_font_file(const std::string& name, const FontFileOpener& 
         messages.show_message(kDamaged);
         return false;
     }
-    return load_font_data(bytes, messages);
+    return load_bytes(std::move(bytes), messages);
 }
 
 bool SoftFontSet::load_font_data(std::string_view data, Messages& messages) {
+    return load_bytes(std::string(data), messages);
+}
+
+bool SoftFontSet::load_bytes(std::string bytes, Messages& messages) {
+    auto source = std::make_unique<const std::string>(std::move(bytes));
     std::vector<std::unique_ptr<SoftFont>> read;
-    const ParseResult result = parse_fonts(data, read);
+    const ParseResult result = parse_fonts(*source, read);
     if (!result.ok) {
         // Nothing of a damaged file is kept.
         failure_ = result.message;
@@ -146,8 +187,16 @@ bool SoftFontSet::load_font_data(std::string_view data, Messages& messages) {
         if (!result.second_line.empty()) messages.show_message2(result.second_line);
         return false;
     }
+    if (read.empty()) return true;
     for (auto& font : read) fonts_.push_back(std::move(font));
+    sources_.push_back(std::move(source));
     return true;
+}
+
+const SoftFont& SoftFontSet::font(std::size_t index) {
+    SoftFont& chosen = *fonts_.at(index);
+    build_glyphs(chosen);
+    return chosen;
 }
 
 double SoftFontSet::select_text_size(double size, const RasterCanvas& canvas,
@@ -162,14 +211,16 @@ double SoftFontSet::select_text_size(double size, const RasterCanvas& canvas,
     // The search starts from an infinite distance, so some font is always
     // chosen however far the target lies from every height.
     double best = std::numeric_limits<double>::infinity();
-    current_ = nullptr;
+    SoftFont* chosen = nullptr;
     for (auto it = fonts_.rbegin(); it != fonts_.rend(); ++it) {
         const double distance = std::fabs((*it)->height - target);
-        if (current_ == nullptr || distance < best) {
+        if (chosen == nullptr || distance < best) {
             best = distance;
-            current_ = it->get();
+            chosen = it->get();
         }
     }
+    build_glyphs(*chosen);
+    current_ = chosen;
     if (!(canvas.y_scale() > 0.0) || !std::isfinite(canvas.y_scale())) return 0.0;
     // Without a glyph for "0" the font height stands in for the digit height.
     const SoftGlyph* zero = current_->glyph('0');

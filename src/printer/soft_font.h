@@ -3,6 +3,10 @@
 //
 // SoftFontSet holds the font list and the current font; the Session owns one.
 // The file is read at the first select_text_size while the list is empty.
+// Reading checks the whole stream and notes each font's descriptor fields and
+// where its character blocks lie; a font's glyphs are built from the kept
+// bytes only when it is first chosen (or fetched with font()), since a plot
+// uses one or two of the many fonts of the file.
 // A damaged file loads nothing: its message is shown on the message lines,
 // failure() holds it and the caller abandons that print. A missing file
 // (reported by the opener's file search) leaves the list empty; text is then
@@ -43,10 +47,19 @@ struct SoftFont {
     static constexpr int kLastCode = 125;
     int space_width = 0;  // dots
     int height = 0;       // dots; the key for choosing a font
-    std::array<std::optional<SoftGlyph>, kLastCode - kFirstCode + 1> glyphs;
+    static constexpr std::size_t kCodes = kLastCode - kFirstCode + 1;
+    // Filled when the font is first chosen; empty before.
+    std::array<std::optional<SoftGlyph>, kCodes> glyphs;
 
-    // The glyph for a character code, or nullptr.
+    // The glyph for a character code, or nullptr (always before the glyphs are built).
     const SoftGlyph* glyph(int code) const;
+
+    // Until the glyphs are built: the file's bytes and, for each code, the
+    // offset of the character descriptor of its last block (kNoBlock for none).
+    static constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;
+    std::string_view source;
+    std::array<std::uint32_t, kCodes> blocks{};
+    bool built = false;
 };
 
 // Opens a soft-font file by name for reading in binary; nullptr when it
@@ -82,12 +95,18 @@ public:
     // ORs one glyph into the canvas at the current point and advances cur_col.
     static void draw_glyph(const SoftGlyph& glyph, RasterCanvas& canvas);
 
-    // The fonts in the order of the file.
+    // The fonts in the order of the file; their glyphs may not be built yet.
     const std::vector<std::unique_ptr<SoftFont>>& fonts() const { return fonts_; }
+    // The font at index (< fonts().size()) with its glyphs built.
+    const SoftFont& font(std::size_t index);
     const SoftFont* current_font() const { return current_; }
     const std::optional<std::string>& failure() const { return failure_; }
 
 private:
+    bool load_bytes(std::string bytes, Messages& messages);
+
+    // The bytes of every file read, kept for building glyphs later.
+    std::vector<std::unique_ptr<const std::string>> sources_;
     std::vector<std::unique_ptr<SoftFont>> fonts_;
     const SoftFont* current_ = nullptr;
     std::optional<std::string> failure_;

@@ -136,6 +136,33 @@ TEST(BdfFont, DamagedFontsAreLeftOutAndTheRestKept) {
         EXPECT_EQ(fonts[0].pixel_size, 10);
         EXPECT_EQ(fonts[0].family, "helv");
     }
+    // Scanning looks only for where each font's glyphs end: damage inside
+    // them shows when the glyphs are loaded, a cut font at once.
+    const std::string cut = "STARTFONT 2.1\nPIXEL_SIZE 10\nSTARTCHAR A\nENCODING 65\nBBX 8 1 0 0\nBITMAP\n";
+    struct ScanCase {
+        std::string text;
+        size_t fonts;
+        bool loads;
+    } scans[] = {
+        {cut + good + cut, 1, true},
+        {damaged[2] + good, 2, false},
+        {good.substr(0, good.size() - 1), 1, true},  // no line feed after ENDFONT
+        {good.substr(0, good.size() - 8) + "ENDFONT\r\n" + good, 2, true},
+        // Bitmap rows may carry spaces around their one word of hex digits.
+        {std::string(good).replace(good.find("C0\n"), 3, " \tC0F \r\n"), 1, true},
+        {std::string(good).replace(good.find("C0\n"), 3, "C 0\n"), 1, false},
+    };
+    for (auto& c : scans) {
+        auto fonts = scan_bdf_collection(c.text);
+        ASSERT_EQ(fonts.size(), c.fonts) << c.text;
+        if (c.fonts == 0) continue;
+        EXPECT_EQ(load_bdf_glyphs(fonts[0]), c.loads) << c.text;
+        EXPECT_EQ(fonts[0].glyph('A') != nullptr, c.loads) << c.text;
+        if (c.loads) {
+            EXPECT_EQ(fonts[0].glyph('A')->rows, std::vector<std::uint8_t>{0xC0}) << c.text;
+        }
+        EXPECT_EQ(read_bdf_collection(c.text).size(), c.loads ? c.fonts : c.fonts - 1) << c.text;
+    }
     GraphicsScreen screen;
     EXPECT_LE(screen.register_fonts("/nonexistent/KELVORIN.FON"), 0);
     EXPECT_LE(screen.register_font_data("not a font"), 0);

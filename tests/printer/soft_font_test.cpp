@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,7 +60,7 @@ TEST(SoftFontReading, FieldsComeFromTheDescriptorsBigEndian) {
     SoftFontSet set;
     ASSERT_TRUE(set.load_font_data(file.bytes(), messages));
     ASSERT_EQ(set.fonts().size(), 2u);
-    const SoftFont& first = *set.fonts()[0];
+    const SoftFont& first = set.font(0);
     EXPECT_EQ(first.space_width, 10);
     EXPECT_EQ(first.height, 11);
     const SoftGlyph* zero = first.glyph('0');
@@ -77,8 +78,8 @@ TEST(SoftFontReading, FieldsComeFromTheDescriptorsBigEndian) {
     EXPECT_EQ(a->advance, 0);  // (-5 + 3) / 4 divides toward zero
     EXPECT_EQ(a->rows, (std::vector<std::uint8_t>{0xE0}));
     EXPECT_EQ(first.glyph('}'), nullptr);
-    EXPECT_EQ(set.fonts()[1]->height, 400);
-    ASSERT_NE(set.fonts()[1]->glyph('}'), nullptr);
+    EXPECT_EQ(set.font(1).height, 400);
+    ASSERT_NE(set.font(1).glyph('}'), nullptr);
     EXPECT_TRUE(messages.log().empty());
 }
 
@@ -92,11 +93,12 @@ TEST(SoftFontReading, CharactersOutsideTheRangeAreSkippedWithTheirData) {
     SoftFontSet set;
     ASSERT_TRUE(set.load_font_data(file.bytes(), messages));
     ASSERT_EQ(set.fonts().size(), 1u);
+    const SoftFont& font = set.font(0);
     int glyphs = 0;
-    for (const auto& g : set.fonts()[0]->glyphs) glyphs += g.has_value();
+    for (const auto& g : font.glyphs) glyphs += g.has_value();
     EXPECT_EQ(glyphs, 1);
-    ASSERT_NE(set.fonts()[0]->glyph('!'), nullptr);
-    EXPECT_EQ(set.fonts()[0]->glyph('!')->rows[0], 0x3C);
+    ASSERT_NE(font.glyph('!'), nullptr);
+    EXPECT_EQ(font.glyph('!')->rows[0], 0x3C);
 }
 
 TEST(SoftFontReading, EmptyFileLoadsNothingAndIsNoFailure) {
@@ -133,6 +135,10 @@ TEST(SoftFontReading, DamagedFilesAreReportedAndLoadNothing) {
          "Font file is damaged or invalid", ""},
         {"over-long command letters", good + "\x1b(abcdefghijk1W", "Font file is damaged or invalid", ""},
         {"huge value", good + "\x1b)s99999999999999999999W", "Font descriptor block too long", ""},
+        // Glyphs are built only when a font is chosen; damage in a later font still fails the load.
+        {"raster data cut in a later font",
+         good + FontFile().font(40, 80).glyph('2', 0, 0, 16, 4, 32, {1, 2, 3}).bytes(),
+         "Font file is damaged or invalid", ""},
     };
     for (const auto& c : cases) {
         RecordingMessages messages;
@@ -170,6 +176,36 @@ TEST(SoftFontSelection, NearestHeightWithTiesToTheLaterFont) {
     // Without a "0" the font height stands in for the digit height.
     EXPECT_DOUBLE_EQ(set.select_text_size(2.0, canvas, files.opener(), messages), 20.0 / 9.64);
     EXPECT_FALSE(set.failure().has_value());
+}
+
+TEST(SoftFontSelection, EachChosenFontDrawsItsOwnGlyphs) {
+    // Two files read from buffers that are gone before any glyph is built.
+    RecordingMessages messages;
+    SoftFontSet set;
+    ASSERT_TRUE(set.load_font_data(
+        FontFile().font(40, 40).glyph('1', 0, 1, 8, 1, 32, {0xC0}).font(40, 80).bytes(), messages));
+    ASSERT_TRUE(set.load_font_data(
+        std::string(FontFile().font(40, 80).glyph('1', 0, 1, 8, 1, 48, {0x18}).glyph('1', 0, 1, 8, 1, 48, {0x81})
+                        .bytes()),
+        messages));
+    ASSERT_EQ(set.fonts().size(), 3u);
+    RasterCanvas canvas;
+    ASSERT_TRUE(canvas.begin_page(32, 4, 2));
+    canvas.set_window(0, 32, 0, 4);
+    const FontFileOpener no_file = [](const std::string&) { return nullptr; };
+    // Height 10 is the first font; height 20 ties and goes to the later file's font.
+    for (const auto& [size, picture, advance] : {std::tuple{10.0, "##..............", 8},
+                                                 std::tuple{20.0, "#......#........", 12},
+                                                 std::tuple{10.0, "##..............", 8}}) {
+        ASSERT_TRUE(canvas.begin_page(32, 4, 2));
+        set.select_text_size(size, canvas, no_file, messages);
+        EXPECT_DOUBLE_EQ(set.text_width("1", canvas, false), advance);
+        canvas.move_to(0, 2);
+        set.draw_text("1", canvas, false);
+        EXPECT_EQ(test::picture(canvas, 16, 2).substr(17, 16), picture) << size;
+    }
+    EXPECT_EQ(set.font(1).glyph('1'), nullptr);
+    EXPECT_TRUE(messages.log().empty());
 }
 
 TEST(SoftFontSelection, MissingFileIsLookedForAgainAndDamagedFileFails) {
@@ -285,7 +321,8 @@ TEST(SoftFontBundled, CoversEveryTextSizeOfEveryPrintablePage) {
     const std::string path = std::string(KELVORIN_TEST_SOURCE_DIR) + "/fonts/KELVORIN.LJF";
     ASSERT_TRUE(set.load_font_file(path, open_font_file_plain, messages)) << messages.last();
     std::vector<bool> height_present(64, false);
-    for (const auto& font : set.fonts()) {
+    for (std::size_t i = 0; i < set.fonts().size(); ++i) {
+        const SoftFont* font = &set.font(i);
         ASSERT_GT(font->height, 0);
         if (font->height < 64) height_present[static_cast<std::size_t>(font->height)] = true;
         for (int code = SoftFont::kFirstCode; code <= SoftFont::kLastCode; ++code) {
