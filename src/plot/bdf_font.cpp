@@ -12,7 +12,13 @@ namespace {
 
 constexpr int kMaxGlyphSide = 512;
 
-bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+// std::isspace, with the ASCII bytes (the same six in every locale) decided
+// inline: the call per byte was much of the cost of reading a font.
+bool is_space(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) return byte == ' ' || (byte >= '\t' && byte <= '\r');
+    return std::isspace(byte) != 0;
+}
 
 // The whitespace-separated words of a line, one at a time, without copying.
 class Words {
@@ -80,21 +86,30 @@ private:
 
 bool starts_font(std::string_view line) { return line.substr(0, 9) == "STARTFONT"; }
 
-// The start of the first line from `from` that begins with `keyword` (1) or
-// with STARTFONT (2), whichever comes first; (text size, 0) when neither does.
+// The start of the first line in text[from, to) that begins with `keyword`
+// (`from` being a line start), or npos. memmem finds "\n" + keyword with
+// long strides instead of looking at every line.
+size_t find_line_start(std::string_view text, size_t from, size_t to, std::string_view keyword) {
+    if (from >= to) return std::string_view::npos;
+    if (text.substr(from, keyword.size()) == keyword) return from;
+    char needle[16];
+    needle[0] = '\n';
+    std::memcpy(needle + 1, keyword.data(), keyword.size());
+    const void* hit = memmem(text.data() + from, to - from, needle, keyword.size() + 1);
+    if (hit == nullptr) return std::string_view::npos;
+    return static_cast<size_t>(static_cast<const char*>(hit) - text.data()) + 1;
+}
+
+// The start of the first line from `from` (a line start) that begins with
+// `keyword` (1) or with STARTFONT (2), whichever comes first; (text size, 0)
+// when neither does.
 std::pair<size_t, int> find_line(std::string_view text, size_t from, std::string_view keyword) {
-    const char* const data = text.data();
-    const size_t size = text.size();
-    size_t at = from;
-    while (at < size) {
-        const std::string_view rest = text.substr(at);
-        if (rest.substr(0, keyword.size()) == keyword) return {at, 1};
-        if (starts_font(rest)) return {at, 2};
-        const void* newline = std::memchr(data + at, '\n', size - at);
-        if (newline == nullptr) break;
-        at = static_cast<size_t>(static_cast<const char*>(newline) - data) + 1;
-    }
-    return {size, 0};
+    const size_t found = find_line_start(text, from, text.size(), keyword);
+    const size_t limit = found == std::string_view::npos ? text.size() : found;
+    const size_t next_font = find_line_start(text, from, limit, "STARTFONT");
+    if (next_font != std::string_view::npos) return {next_font, 2};
+    if (found != std::string_view::npos) return {found, 1};
+    return {text.size(), 0};
 }
 
 std::string unquote(std::string_view line, std::string_view keyword) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "core/messages.h"
@@ -177,10 +178,9 @@ std::uint8_t* RasterCanvas::row_address(int row) {
 
 const std::uint8_t* RasterCanvas::row_address(int row) const {
     if (row < 0 || row >= height_dots_ || bitmap_.empty()) return nullptr;
-    const std::size_t band = static_cast<std::size_t>(row / rows_per_band_);
-    const std::size_t in_band = static_cast<std::size_t>(row % rows_per_band_);
-    const std::size_t band_start = band * static_cast<std::size_t>(rows_per_band_) * bytes_per_row_;
-    return bitmap_.data() + band_start + in_band * static_cast<std::size_t>(bytes_per_row_);
+    // The bands lie one after the other in the block, each of whole rows, so
+    // band * rows_per_band + offset in the band is simply the row.
+    return bitmap_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(bytes_per_row_);
 }
 
 void RasterCanvas::plot_dot(int col, int row) {
@@ -203,7 +203,7 @@ void RasterCanvas::fill_span(int row, int col_a, int col_b) {
         return;
     }
     p[byte_a] |= kSpanStartMask[static_cast<std::size_t>(col_a % 8)];
-    for (int i = byte_a + 1; i < byte_b; ++i) p[i] = 0xFF;
+    if (byte_b - byte_a > 1) std::memset(p + byte_a + 1, 0xFF, static_cast<std::size_t>(byte_b - byte_a - 1));
     p[byte_b] |= kSpanEndMask[static_cast<std::size_t>(col_b % 8)];
 }
 

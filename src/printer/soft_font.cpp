@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/stat.h>
+
 namespace kelvorin {
 namespace {
 
@@ -41,8 +43,9 @@ SoftGlyph glyph_header(const std::uint8_t* d) {
     return glyph;
 }
 
-std::size_t raster_bytes(const SoftGlyph& glyph) {
-    return static_cast<std::size_t>(glyph.bytes_per_row()) * static_cast<std::size_t>(glyph.height);
+// The size of the raster rows after a character descriptor.
+std::size_t raster_bytes(const std::uint8_t* descriptor) {
+    return (be16(descriptor + 10) + 7) / 8 * static_cast<std::size_t>(be16(descriptor + 12));
 }
 
 // Checks the whole download stream and notes its fonts (in file order): the
@@ -102,7 +105,7 @@ ParseResult parse_fonts(std::string_view text, std::vector<std::unique_ptr<SoftF
             if (size - pos < kCharDescriptorBytes) return damaged();
             const std::size_t descriptor = pos;
             pos += kCharDescriptorBytes;
-            const std::size_t data_size = raster_bytes(glyph_header(data + descriptor));
+            const std::size_t data_size = raster_bytes(data + descriptor);
             // Raster data cut off by the end of the file, or of an absurd size, is damage.
             if (size - pos < data_size) return damaged();
             if (code >= SoftFont::kFirstCode && code <= SoftFont::kLastCode) {
@@ -125,7 +128,7 @@ void build_glyphs(SoftFont& font) {
         const std::uint8_t* d = data + font.blocks[i];
         SoftGlyph glyph = glyph_header(d);
         const std::size_t row_bytes = static_cast<std::size_t>(glyph.bytes_per_row());
-        const std::size_t data_size = raster_bytes(glyph);
+        const std::size_t data_size = raster_bytes(d);
         glyph.rows.assign(d + kCharDescriptorBytes, d + kCharDescriptorBytes + data_size);
         const std::uint8_t mask = kLastByteMask[static_cast<std::size_t>(glyph.width % 8)];
         for (std::size_t r = 0; r < static_cast<std::size_t>(glyph.height) && row_bytes > 0; ++r) {
@@ -152,6 +155,13 @@ bool SoftFontSet::load_font_file(const std::string& name, const FontFileOpener& 
     std::FILE* file = opener ? opener(name) : open_font_file_plain(name);
     if (file == nullptr) return false;
     std::string bytes;
+    // Room for the whole file at once: growing the string as it fills would
+    // copy it repeatedly and touch about twice its size in fresh memory.
+    struct stat status {};
+    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+        static_cast<unsigned long long>(status.st_size) <= kMaxFontFileBytes) {
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
+    }
     char buffer[8192];
     std::size_t got = 0;
     bool too_big = false;
