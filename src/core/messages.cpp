@@ -30,6 +30,36 @@ void RecordingMessages::clear_messages() {
 
 std::string RecordingMessages::last() const { return lines_[0]; }
 
+void KeptMessages::show_message(std::string_view text) {
+    kept_ = {std::string(text), "", ""};
+    target_.show_message(text);
+    set_message_shown(true);
+}
+
+void KeptMessages::show_message2(std::string_view text) {
+    kept_[1] = std::string(text);
+    target_.show_message2(text);
+    set_message_shown(true);
+}
+
+void KeptMessages::show_message3(std::string_view text) {
+    kept_[2] = std::string(text);
+    target_.show_message3(text);
+    set_message_shown(true);
+}
+
+void KeptMessages::clear_messages() {
+    forget();
+    target_.clear_messages();
+    set_message_shown(false);
+}
+
+void KeptMessages::replay() {
+    if (!kept_[0].empty()) target_.show_message(kept_[0]);
+    if (!kept_[1].empty()) target_.show_message2(kept_[1]);
+    if (!kept_[2].empty()) target_.show_message3(kept_[2]);
+}
+
 std::string format_text_va(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);

@@ -50,6 +50,26 @@ private:
     std::vector<std::string> log_;
 };
 
+// Passes every text on to another Messages and keeps the lines it showed, so
+// that they can be shown again after something cleared the message area (the
+// console clears it when it is redrawn after a plot).
+class KeptMessages : public Messages {
+public:
+    explicit KeptMessages(Messages& target) : target_(target) {}
+    void show_message(std::string_view text) override;
+    void show_message2(std::string_view text) override;
+    void show_message3(std::string_view text) override;
+    void clear_messages() override;
+
+    void forget() { kept_ = {}; }
+    // Shows the kept lines again, line 1 first.
+    void replay();
+
+private:
+    Messages& target_;
+    std::array<std::string, 3> kept_;
+};
+
 // printf-style formatting into a std::string, for message texts such as
 // "Unable to open file %s".
 std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -48,7 +48,7 @@ std::optional<std::string> font_path_from_environment(const std::string& value) 
 }
 
 PlotDriver::PlotDriver(Session& session)
-    : session_(session), font_fallbacks_{KELVORIN_DATA_DIR, KELVORIN_SOURCE_FONT_DIR} {}
+    : session_(session), plot_messages_(session.messages), font_fallbacks_{KELVORIN_DATA_DIR, KELVORIN_SOURCE_FONT_DIR} {}
 
 PlotTrace PlotDriver::trace() const {
     return session_.settings.debug_on ? PlotTrace(&session_.output) : PlotTrace();
@@ -59,8 +59,12 @@ int PlotDriver::run_plot(std::string_view argument) {
     init_plot_area(frame_, settings);
     if (settings.plot_kind != kKindData && !compute_points(settings, session_.points, session_.messages)) return 0;
     compute_scaling(frame_, settings, session_.points, settings.label_on || settings.grid_on, trace());
+    plot_messages_.forget();
     draw_plot(argument);
     session_.console().redraw_console();
+    // Failures reported while the picture was up (fonts, printer, picture
+    // file) stay on the message lines that the redrawn console cleared.
+    if (!session_.messages.message_shown()) plot_messages_.replay();
     return 1;
 }
 
@@ -84,9 +88,9 @@ int PlotDriver::register_plot_fonts() {
         try_file(join_search_path(directory, kScreenFontFile));
     }
     if (!fonts_registered_) {
-        session_.messages.show_message("Unable to open KELVORIN.FON font file.");
-        session_.messages.show_message2("You may either place the font file in the current directory");
-        session_.messages.show_message3("or put an 'export KELVORIN=directory' line in your shell start-up file.");
+        plot_messages_.show_message("Unable to open KELVORIN.FON font file.");
+        plot_messages_.show_message2("You may either place the font file in the current directory");
+        plot_messages_.show_message3("or put an 'export KELVORIN=directory' line in your shell start-up file.");
         return 0;
     }
     screen_.set_color(2);
@@ -102,11 +106,11 @@ void PlotDriver::open_graphics() {
     if (settings.print_mode == 0) return;
     const std::optional<PageGeometry> page = page_geometry(settings.printer_resolution, settings.print_width);
     if (!page) {
-        session_.messages.show_message(format_text("Print width %lG is too small to print", settings.print_width));
+        plot_messages_.show_message(format_text("Print width %lG is too small to print", settings.print_width));
         return;
     }
     if (!canvas_.begin_page(page->width_dots, page->height_dots, page->resolution_code)) {
-        session_.messages.show_message(canvas_.failure().value_or("Unable to start the printer page"));
+        plot_messages_.show_message(canvas_.failure().value_or("Unable to start the printer page"));
         return;
     }
     canvas_.set_window(0, kWindowWidth, 0, kWindowHeight);
@@ -120,10 +124,10 @@ void PlotDriver::close_graphics() {
 
 void PlotDriver::print_page() {
     if (canvas_.failed()) {
-        session_.messages.show_message(*canvas_.failure());
+        plot_messages_.show_message(*canvas_.failure());
         return;
     }
-    send_page(canvas_, session_.settings.printer_device, session_.messages);
+    send_page(canvas_, session_.settings.printer_device, plot_messages_);
 }
 
 void PlotDriver::present_picture() {
@@ -134,7 +138,7 @@ void PlotDriver::present_picture() {
         const bool written = writer_ != nullptr && writer_->write_picture(path, GraphicsScreen::kWidth,
                                                                           GraphicsScreen::kHeight, screen_.indices(),
                                                                           vga_palette());
-        if (!written) session_.messages.show_message(format_text("Unable to write file %s", path.c_str()));
+        if (!written) plot_messages_.show_message(format_text("Unable to write file %s", path.c_str()));
     }
     if (presenter_ == nullptr) return;
     screen_.to_rgb(rgb_);
@@ -151,9 +155,9 @@ void PlotDriver::draw_plot(std::string_view argument) {
     device.set_page_open(page_open_);
     const FontFileOpener opener = [this](const std::string& name) -> std::FILE* {
         if (FileHandle file = open_font_file(name, "rb", session_.search_directory)) return file.release();
-        return open_in_search_path(name, "rb", true, session_.search_directory, session_.messages).release();
+        return open_in_search_path(name, "rb", true, session_.search_directory, plot_messages_).release();
     };
-    AxesContext context{device, frame_, soft_fonts_, opener, session_.messages, trace()};
+    AxesContext context{device, frame_, soft_fonts_, opener, plot_messages_, trace()};
     if (settings.axes_on || settings.label_on || settings.grid_on) draw_axes(context);
     if (settings.debug_on) return;
     draw_title(context);

@@ -77,6 +77,8 @@ private:
     void print_page();
 
     Session& session_;
+    // The message lines as the plot's own steps report to them.
+    KeptMessages plot_messages_;
     PlotFrame frame_;
     GraphicsScreen screen_;
     RasterCanvas canvas_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/batch_io.h"
 #include "commands/command_loop.h"
 #include "commands/dispatcher.h"
 #include "commands/session.h"
@@ -39,14 +40,28 @@ public:
     bool palette_ok = false;
 };
 
+// Clears the message lines when redrawn, as the full-screen console does.
+class ClearingConsole : public BatchConsole {
+public:
+    explicit ClearingConsole(Messages& messages) : BatchConsole(nullptr), messages_(messages) {}
+    void redraw_console() override { messages_.clear_messages(); }
+
+private:
+    Messages& messages_;
+};
+
 struct PlotSession {
     RecordingMessages messages;
     Keys keyboard;
     StepClock clock;
     StringOutput output;
     Session session{messages, keyboard, clock, output};
+    ClearingConsole console{messages};
 
-    PlotSession() { session.search_directory.reset(); }
+    PlotSession() {
+        session.search_directory.reset();
+        session.attach_console(console);
+    }
 
     plot::PlotDriver& driver() { return session.plot_driver(); }
     const plot::GraphicsScreen& screen() { return driver().screen(); }
