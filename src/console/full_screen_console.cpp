@@ -42,6 +42,9 @@ void FullScreenConsole::clear_editor() { editor_.clear_editor(); }
 
 void FullScreenConsole::redraw_console() {
     draw_console(screen_, *settings_);
+    // The frame leaves the message area empty: the lines are cleared, and
+    // so is the flag that says something is shown there.
+    messages_.clear_messages();
     editor_.redraw_editor();
     editor_.place_cursor();
 }

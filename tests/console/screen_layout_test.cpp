@@ -100,6 +100,7 @@ TEST(ConsoleLayout, ColourChangeTakesEffectAtRedrawAndClearsMessages) {
     EXPECT_EQ(f.screen.cell(0, 35).attribute, 0x17);
     EXPECT_EQ(f.screen.cell(1, 40).attribute, 0x17);
     EXPECT_EQ(f.row(21).substr(1, 9), "         ");
+    EXPECT_FALSE(f.messages.message_shown());
     EXPECT_EQ(f.editor_row(0), "Y=X");
 }
 
