@@ -42,25 +42,18 @@ void Screen::put_text(std::string_view text, std::uint8_t attribute, int row, in
 }
 
 void Screen::scroll_window_up(int top, int bottom, int left, int right, int lines, std::uint8_t attribute) {
-    top = std::max(top, 0);
-    left = std::max(left, 0);
-    bottom = std::min(bottom, kScreenRows - 1);
-    right = std::min(right, kScreenColumns - 1);
-    if (top > bottom || left > right) return;
-    const int height = bottom - top + 1;
-    if (lines <= 0 || lines > height) lines = height;
-    for (int row = top; row <= bottom; ++row) {
-        for (int column = left; column <= right; ++column) {
-            const int from = row + lines;
-            Cell c = from <= bottom ? cells_[from][column] : Cell{' ', attribute};
-            cells_[row][column] = c;
-            text_[row][column] = static_cast<char>(c.character);
-        }
-    }
-    ++changes_;
+    scroll_window(top, bottom, left, right, lines, attribute, +1);
 }
 
 void Screen::scroll_window_down(int top, int bottom, int left, int right, int lines, std::uint8_t attribute) {
+    scroll_window(top, bottom, left, right, lines, attribute, -1);
+}
+
+// Moves the window's rows by `lines` (up for direction +1, down for -1) and
+// fills the rows left behind with blanks; 0 lines, or more than the window
+// holds, clears the whole window. The window is cut to the screen first.
+void Screen::scroll_window(int top, int bottom, int left, int right, int lines, std::uint8_t attribute,
+                           int direction) {
     top = std::max(top, 0);
     left = std::max(left, 0);
     bottom = std::min(bottom, kScreenRows - 1);
@@ -68,10 +61,11 @@ void Screen::scroll_window_down(int top, int bottom, int left, int right, int li
     if (top > bottom || left > right) return;
     const int height = bottom - top + 1;
     if (lines <= 0 || lines > height) lines = height;
-    for (int row = bottom; row >= top; --row) {
+    for (int i = 0; i < height; ++i) {
+        const int row = direction > 0 ? top + i : bottom - i;
+        const int from = row + direction * lines;
         for (int column = left; column <= right; ++column) {
-            const int from = row - lines;
-            Cell c = from >= top ? cells_[from][column] : Cell{' ', attribute};
+            Cell c = from >= top && from <= bottom ? cells_[from][column] : Cell{' ', attribute};
             cells_[row][column] = c;
             text_[row][column] = static_cast<char>(c.character);
         }

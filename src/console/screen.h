@@ -52,6 +52,8 @@ public:
     std::string_view row_text(int row) const;
 
 private:
+    void scroll_window(int top, int bottom, int left, int right, int lines, std::uint8_t attribute, int direction);
+
     std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells_;
     std::array<std::array<char, kScreenColumns>, kScreenRows> text_;
     int cursor_row_ = 0;

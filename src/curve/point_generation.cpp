@@ -21,11 +21,6 @@ bool finite_point(double x, double y, int slot, double variable, Messages& messa
     return false;
 }
 
-bool evaluate_at(const expr::CompiledExpression& expression, double variable, double& result,
-                 const expr::EvaluationContext& context) {
-    return expr::evaluate(expression, variable, result, context);
-}
-
 }  // namespace
 
 bool sample_cartesian(const PlotSettings& settings, PointBuffer& points, Messages& messages, double domain_min,
@@ -38,7 +33,7 @@ bool sample_cartesian(const PlotSettings& settings, PointBuffer& points, Message
         for (int r = 0; r < n; ++r) {
             const double x = points.x_values[index(r)][0];
             double& y = points.y_values[index(r)][index(c)];
-            if (!evaluate_at(slot.primary_code, x, y, context)) return false;
+            if (!expr::evaluate(slot.primary_code, x, y, context)) return false;
             if (!finite_point(x, y, c, x, messages)) return false;
         }
     }
@@ -55,8 +50,8 @@ bool sample_parametric(const PlotSettings& settings, PointBuffer& points, Messag
             const double t = static_cast<double>(r) * step + domain_min;
             double& x = points.x_values[index(r)][index(c)];
             double& y = points.y_values[index(r)][index(c)];
-            if (!evaluate_at(slot.secondary_code, t, x, context)) return false;
-            if (!evaluate_at(slot.primary_code, t, y, context)) return false;
+            if (!expr::evaluate(slot.secondary_code, t, x, context)) return false;
+            if (!expr::evaluate(slot.primary_code, t, y, context)) return false;
             if (!finite_point(x, y, c, t, messages)) return false;
         }
     }
@@ -72,7 +67,7 @@ bool sample_polar(const PlotSettings& settings, PointBuffer& points, Messages& m
         for (int r = 0; r < n; ++r) {
             const double a = static_cast<double>(r) * step + domain_min;
             double rho = 0.0;
-            if (!evaluate_at(slot.primary_code, a, rho, context)) return false;
+            if (!expr::evaluate(slot.primary_code, a, rho, context)) return false;
             const double x = std::cos(a) * rho;
             const double y = std::sin(a) * rho;
             if (!finite_point(x, y, c, a, messages)) return false;
@@ -93,8 +88,8 @@ bool sample_polar_parametric(const PlotSettings& settings, PointBuffer& points, 
             const double t = static_cast<double>(r) * step + domain_min;
             double theta = 0.0;
             double rho = 0.0;
-            if (!evaluate_at(slot.secondary_code, t, theta, context)) return false;
-            if (!evaluate_at(slot.primary_code, t, rho, context)) return false;
+            if (!expr::evaluate(slot.secondary_code, t, theta, context)) return false;
+            if (!expr::evaluate(slot.primary_code, t, rho, context)) return false;
             const double x = std::cos(theta) * rho;
             const double y = std::sin(theta) * rho;
             if (!finite_point(x, y, c, t, messages)) return false;
