@@ -6,7 +6,8 @@ packages=(
   cmake g++ make pkg-config
   libncurses-dev libchafa-dev libglib2.0-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core libcairo2-dev
+  clang libclang-rt-14-dev
   tmux hyperfine libmuparser-dev
 )
 missing=()
