@@ -48,6 +48,10 @@ public:
     virtual void flush() {}
 };
 
+namespace plot {
+class PlotPicture;
+}
+
 // Shows a finished plot picture on the user's screen until end_picture().
 // The full-screen console supplies one (the picture fills the terminal);
 // batch mode has none. show_picture may be called again (a resize) before
@@ -57,6 +61,13 @@ public:
     virtual ~PicturePresenter() = default;
     // rgb: width x height pixels, 3 bytes each, rows top to bottom.
     virtual void show_picture(int width, int height, const unsigned char* rgb) = 0;
+    // A plot: its recorded drawing calls, which a presenter may draw at the
+    // terminal's own size, and the graphics screen's picture (rgb as above).
+    // Without an override the screen's picture is shown.
+    virtual void show_plot(const plot::PlotPicture& picture, int width, int height, const unsigned char* rgb) {
+        (void)picture;
+        show_picture(width, height, rgb);
+    }
     virtual void end_picture() = 0;
 };
 

@@ -4,20 +4,46 @@
 
 namespace kelvorin::plot {
 
+void DrawDevice::set_color(int index) {
+    screen_.set_color(index);
+    if (picture_ != nullptr && !settings_.debug_on) picture_->set_color(index);
+}
+
+void DrawDevice::set_line_width(int width) {
+    canvas_.set_line_width(width);
+    if (picture_ != nullptr && !settings_.debug_on) picture_->set_line_weight(width);
+}
+
 void DrawDevice::move_to(double x, double y) {
     if (settings_.debug_on) return;
     screen_.move_to(x, y);
     if (printing()) canvas_.move_to(x, y);
+    if (picture_ != nullptr) picture_->move_to(x, y);
 }
 
 void DrawDevice::line_to(double x, double y) {
     if (settings_.debug_on) return;
     screen_.line_to(x, y);
     if (printing()) canvas_.draw_to(x, y);
+    if (picture_ != nullptr) picture_->line_to(x, y);
 }
 
-void DrawDevice::screen_text(std::string_view text) {
+void DrawDevice::screen_text(std::string_view text, TextRole role) {
     if (settings_.debug_on) return;
+    const BdfFont* font = screen_.current_font();
+    if (picture_ != nullptr && font != nullptr) {
+        // One screen pixel in plot units, across and down.
+        const double unit_x = 1.0 / (screen_.to_col(1.0) - screen_.to_col(0.0));
+        const double unit_y = 1.0 / (screen_.to_row(0.0) - screen_.to_row(1.0));
+        TextBox box;
+        box.left = screen_.current_x();
+        box.top = screen_.current_y();
+        box.width = screen_.text_width_pixels(text) * unit_x;
+        box.height = (font->ascent + font->descent) * unit_y;
+        box.ascent = font->ascent * unit_y;
+        box.em = font->pixel_size * unit_y;
+        picture_->text(text, role, box);
+    }
     screen_.out_text(text);
 }
 

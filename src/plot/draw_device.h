@@ -2,7 +2,9 @@
 // graphics screen and, while a page is open for this plot, to the printer
 // page in the same call. Colours steer the screen only (one-pixel lines),
 // widths the page only. With DB on it draws nothing at all. draw_curves
-// draws the curves of the current plot kind from the point buffer.
+// draws the curves of the current plot kind from the point buffer. A
+// picture device attached with set_picture gets every call as well (the
+// recorded PlotPicture), text with the box the screen font gives it.
 #pragma once
 
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "commands/plot_settings.h"
 #include "curve/point_buffer.h"
 #include "plot/graphics_screen.h"
+#include "plot/picture_device.h"
 #include "plot/plot_frame.h"
 #include "printer/raster_canvas.h"
 
@@ -22,10 +25,12 @@ public:
 
     void move_to(double x, double y);
     void line_to(double x, double y);
-    void set_color(int index) { screen_.set_color(index); }
-    void set_line_width(int width) { canvas_.set_line_width(width); }
+    void set_color(int index);
+    void set_line_width(int width);
     // Graphics text on the screen at the current position (not with DB on).
-    void screen_text(std::string_view text);
+    void screen_text(std::string_view text, TextRole role = TextRole::label);
+
+    void set_picture(PictureDevice* picture) { picture_ = picture; }
 
     // True while this plot also draws on an open printer page: print_mode is
     // not 0 and the page has not been abandoned.
@@ -40,6 +45,7 @@ private:
     GraphicsScreen& screen_;
     RasterCanvas& canvas_;
     const PlotSettings& settings_;
+    PictureDevice* picture_ = nullptr;
     bool page_open_ = false;
 };
 

@@ -179,7 +179,7 @@ void draw_title(AxesContext& c) {
     if (c.device.screen().select_font(kTitleFontOptions) < 0) return;
     c.device.set_color(s.title_color);
     c.device.move_to(x, kWindowHeight - 0.5 * kCharHeight);
-    c.device.screen_text(s.title);
+    c.device.screen_text(s.title, TextRole::title);
     if (c.device.printing()) {
         c.select_printer_text();
         if (!c.device.printing()) return;

@@ -142,17 +142,19 @@ void PlotDriver::present_picture() {
     }
     if (presenter_ == nullptr) return;
     screen_.to_rgb(rgb_);
-    presenter_->show_picture(GraphicsScreen::kWidth, GraphicsScreen::kHeight, rgb_.data());
+    presenter_->show_plot(picture_, GraphicsScreen::kWidth, GraphicsScreen::kHeight, rgb_.data());
 }
 
 void PlotDriver::draw_plot(std::string_view argument) {
     const PlotSettings& settings = session_.settings;
+    picture_.clear();
     if (!fonts_registered_ && needs_text(settings)) {
         if (!register_plot_fonts()) return;
     }
     open_graphics();
     DrawDevice device(screen_, canvas_, settings);
     device.set_page_open(page_open_);
+    device.set_picture(&picture_);
     const FontFileOpener opener = [this](const std::string& name) -> std::FILE* {
         if (FileHandle file = open_font_file(name, "rb", session_.search_directory)) return file.release();
         return open_in_search_path(name, "rb", true, session_.search_directory, plot_messages_).release();

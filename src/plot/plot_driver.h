@@ -3,8 +3,8 @@
 // instances (PlotFrame, GraphicsScreen, RasterCanvas, the printer's soft
 // fonts) and the once-only screen font registration, draws grid, axes,
 // title and curves in that order on the screen and, when printing, on the
-// page, sends the page, hands the picture to the presenter and the picture
-// writer, and waits as PAUSE does. Printer-side failures show their message,
+// page, records the drawing calls as a PlotPicture, sends the page, hands
+// the picture to the presenter and the picture writer, and waits as PAUSE does. Printer-side failures show their message,
 // abandon that plot's printing and nothing else. With DB on it is a dry run
 // that only writes the trace.
 #pragma once
@@ -19,6 +19,7 @@
 #include "core/outside_world.h"
 #include "plot/graphics_screen.h"
 #include "plot/picture_output.h"
+#include "plot/plot_picture.h"
 #include "plot/plot_frame.h"
 #include "printer/raster_canvas.h"
 #include "printer/soft_font.h"
@@ -66,6 +67,9 @@ public:
 
     const PlotFrame& frame() const { return frame_; }
     const GraphicsScreen& screen() const { return screen_; }
+    // The drawing calls of the last plot drawn (empty after a dry run or a
+    // plot that could not be drawn), for drawing it again at any size.
+    const PlotPicture& picture() const { return picture_; }
     const RasterCanvas& canvas() const { return canvas_; }
     bool fonts_registered() const { return fonts_registered_; }
     int pictures_made() const { return picture_count_; }
@@ -81,6 +85,7 @@ private:
     KeptMessages plot_messages_;
     PlotFrame frame_;
     GraphicsScreen screen_;
+    PlotPicture picture_;
     RasterCanvas canvas_;
     SoftFontSet soft_fonts_;
     bool fonts_registered_ = false;

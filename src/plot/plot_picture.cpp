@@ -1,0 +1,40 @@
+#include "plot/plot_picture.h"
+
+namespace kelvorin::plot {
+
+void PlotPicture::clear() {
+    steps_.clear();
+    texts_.clear();
+    background_ = 0;
+}
+
+void PlotPicture::set_color(int index) { steps_.push_back({Step::Kind::color, index & 15, 0, 0}); }
+
+void PlotPicture::set_line_weight(int weight) { steps_.push_back({Step::Kind::weight, weight, 0, 0}); }
+
+void PlotPicture::move_to(double x, double y) { steps_.push_back({Step::Kind::move, 0, x, y}); }
+
+void PlotPicture::line_to(double x, double y) { steps_.push_back({Step::Kind::line, 0, x, y}); }
+
+void PlotPicture::text(std::string_view text, TextRole role, const TextBox& box) {
+    steps_.push_back({Step::Kind::text, static_cast<int>(texts_.size()), box.left, box.top});
+    texts_.push_back({std::string(text), role, box});
+}
+
+void PlotPicture::replay(PictureDevice& device) const {
+    for (const Step& step : steps_) {
+        switch (step.kind) {
+            case Step::Kind::color: device.set_color(step.value); break;
+            case Step::Kind::weight: device.set_line_weight(step.value); break;
+            case Step::Kind::move: device.move_to(step.x, step.y); break;
+            case Step::Kind::line: device.line_to(step.x, step.y); break;
+            case Step::Kind::text: {
+                const Text& t = texts_[static_cast<size_t>(step.value)];
+                device.text(t.text, t.role, t.box);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace kelvorin::plot

@@ -1,0 +1,60 @@
+// PlotPicture: the record of one plot's drawing calls (colours, line
+// weights, moves, lines and text with its box), kept after the plot so any
+// device can draw the same picture again at any size with replay(). The
+// background is palette colour 0 (black), as on the graphics screen. The
+// picture covers the 140 x 100 plot-unit window, shown 4:3 like the
+// 640 x 480 screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plot/picture_device.h"
+
+namespace kelvorin::plot {
+
+class PlotPicture : public PictureDevice {
+public:
+    static constexpr double kWidthUnits = 140.0;
+    static constexpr double kHeightUnits = 100.0;
+    // Width over height of the picture as shown.
+    static constexpr double kAspect = 4.0 / 3.0;
+
+    struct Step {
+        enum class Kind : std::uint8_t { color, weight, move, line, text };
+        Kind kind;
+        int value;  // colour index, weight or text number
+        double x, y;
+    };
+    struct Text {
+        std::string text;
+        TextRole role;
+        TextBox box;
+    };
+
+    // Forgets every call: an empty picture on the background.
+    void clear();
+    bool empty() const { return steps_.empty(); }
+    int background() const { return background_; }
+
+    void set_color(int index) override;
+    void set_line_weight(int weight) override;
+    void move_to(double x, double y) override;
+    void line_to(double x, double y) override;
+    void text(std::string_view text, TextRole role, const TextBox& box) override;
+
+    // Makes every recorded call again, in order, on the device.
+    void replay(PictureDevice& device) const;
+
+    const std::vector<Step>& steps() const { return steps_; }
+    const std::vector<Text>& texts() const { return texts_; }
+
+private:
+    std::vector<Step> steps_;
+    std::vector<Text> texts_;
+    int background_ = 0;
+};
+
+}  // namespace kelvorin::plot
