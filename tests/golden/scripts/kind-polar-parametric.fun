@@ -1,0 +1,15 @@
+! Polar parametric curves R=f(T), A=f(T).
+TITLE Spiral
+R1=T/4
+A1=T
+R3=1
+A3=T*2
+DOMAIN 0,4*PI
+NUMPOINTS 35
+LABEL ON
+DB ON
+TAB
+PLOT
+DB OFF
+TAB
+PLOT

@@ -1,0 +1,37 @@
+! SAVE writes every setting back as commands; the saved file runs again.
+TITLE Saved settings
+Y1=SIN(X)*P0
+Y2=COS(X)
+R3=A
+X4=T
+Y4=T^2
+P0 2.5
+P7 -1E-3
+DOMAIN -PI,PI
+NUMPOINTS 321
+CF1 9
+CF2 12
+WF2 4
+CAXES 3
+CGRID 5
+CTITLE 6
+WAXES 2
+WGRID 3
+GRID ON
+LABEL OFF
+ORIGIN ON
+COMMONSCALE ON
+LIST ON
+PRINT ON
+PRES 300
+WIDTH 6.5
+PDEVICE out.pcl
+PRINT OFF
+COLORHEAD WHITE ON BLUE
+SAVE first
+RESET
+SAVE empty.fun
+DO first
+SAVE second
+SAVE missing-dir/third
+SAVE
