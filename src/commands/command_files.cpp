@@ -16,7 +16,7 @@ bool open_command_file(Session& session, std::string_view name, bool report) {
         }
         return false;
     }
-    FileHandle file = open_in_search_path(file_name, "r", false, session.search_directory, session.messages);
+    FileHandle file = open_file_to_read(name, ".FUN", session.search_directory);
     if (!file) {
         if (report) {
             session.messages.show_message(format_text("Unable to open file %s", file_name.c_str()));

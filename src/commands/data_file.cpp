@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands/arguments.h"
+#include "commands/data_points_reader.h"
 #include "commands/file_search.h"
 
 namespace kelvorin {
@@ -21,33 +22,25 @@ void read_data_file(Session& session, char* argument) {
         session.messages.show_message("Unable to open data file");
         return;
     }
-    settings.data_file_name = name;
-    FileHandle file = open_in_search_path(add_default_extension(name, ".DAT"), "r", false,
-                                          session.search_directory, session.messages);
+    FileHandle file = open_file_to_read(name, ".DAT", session.search_directory);
     if (!file) {
         session.messages.show_message("Unable to open data file");
         return;
     }
-
-    settings.data_count = 0;
-    while (settings.data_count < kMaxPoints) {
-        double x = 0.0;
-        double y = 0.0;
-        // A final X without its Y is not a point: only whole pairs count.
-        if (std::fscanf(file.get(), "%lf %lf", &x, &y) != 2) break;
-        const auto row = static_cast<std::size_t>(settings.data_count);
-        session.points.x_values[row][0] = x;
-        session.points.y_values[row][0] = y;
-        ++settings.data_count;
-    }
-    if (settings.data_count == kMaxPoints) {
-        double extra = 0.0;
-        if (std::fscanf(file.get(), "%lf", &extra) == 1) {
-            session.messages.show_message(format_text("File has more than %ld data points", static_cast<long>(kMaxPoints)));
-            return;
-        }
-    }
+    // The file is read whole before anything changes: a refused file leaves
+    // the earlier points, their count and their name as they were.
+    const DataPoints read = read_data_points(file.get(), kMaxPoints);
     file.reset();
+    if (read.more_than_limit) {
+        session.messages.show_message(format_text("File has more than %ld data points", static_cast<long>(kMaxPoints)));
+        return;
+    }
+    for (std::size_t row = 0; row < read.x_values.size(); ++row) {
+        session.points.x_values[row][0] = read.x_values[row];
+        session.points.y_values[row][0] = read.y_values[row];
+    }
+    settings.data_count = static_cast<std::int32_t>(read.x_values.size());
+    settings.data_file_name = name;
     if (!session.command_file_running() || settings.list_on) {
         session.messages.show_message(format_text("%ld data values read", static_cast<long>(settings.data_count)));
     }

@@ -1,6 +1,7 @@
-// DATA: reads whitespace-separated X, Y pairs (at most 2000) into column 0 of
-// the point buffer and switches the plot kind to data. The name is recorded
-// as typed; ".DAT" is added when it has no extension.
+// DATA: reads X, Y pairs (at most 2000) into column 0 of the point buffer
+// and switches the plot kind to data. ".DAT" is added to a name without an
+// extension; failing that, the name is tried as given. The name is recorded
+// as typed. A refused file (not found, more than 2000 points) changes nothing.
 #pragma once
 
 #include "commands/session.h"

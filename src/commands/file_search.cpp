@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -68,7 +70,34 @@ FileHandle search(const std::string& name, const char* mode, const std::optional
     return nullptr;
 }
 
+// A file that can be read as text to its end: not a directory, not a terminal.
+bool readable_as_text(std::FILE* file) {
+    struct stat status {};
+    const int descriptor = fileno(file);
+    if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) return false;
+    return isatty(descriptor) == 0;
+}
+
+FileHandle search_readable(const std::string& name, const std::optional<std::string>& search_directory) {
+    FileHandle file = open_ignoring_case(name, "r");
+    if (file && readable_as_text(file.get())) return file;
+    if (!search_directory) return nullptr;
+    file = open_ignoring_case(join_search_path(*search_directory, name), "r");
+    if (file && readable_as_text(file.get())) return file;
+    return nullptr;
+}
+
 }  // namespace
+
+FileHandle open_file_to_read(std::string_view name, std::string_view extension,
+                             const std::optional<std::string>& search_directory) {
+    const std::string with_extension = add_default_extension(name, extension);
+    if (FileHandle file = search_readable(with_extension, search_directory)) return file;
+    std::string as_given(name);
+    while (!as_given.empty() && as_given.back() == ' ') as_given.pop_back();
+    if (as_given == with_extension) return nullptr;
+    return search_readable(as_given, search_directory);
+}
 
 FileHandle open_in_search_path(const std::string& name, const char* mode, bool report,
                                const std::optional<std::string>& search_directory, Messages& messages) {

@@ -4,7 +4,8 @@
 // the name holds no "." anywhere. open_in_search_path tries the name as
 // given, then inside the directory that KELVORIN names; each try falls back
 // to a case-insensitive match of the last path component in its directory.
-// open_font_file continues the search in the installed data directory and the
+// open_file_to_read adds the fallback to the name exactly as given and never
+// reads a directory or a terminal. open_font_file continues the search in the installed data directory and the
 // source tree's fonts/ directory. Files are closed by FileHandle.
 #pragma once
 
@@ -49,6 +50,14 @@ FileHandle open_ignoring_case(const std::string& path, const char* mode);
 // and the two hint lines.
 FileHandle open_in_search_path(const std::string& name, const char* mode, bool report,
                                const std::optional<std::string>& search_directory, Messages& messages);
+
+// Opens a command or data file for reading: the name with the default
+// extension added, by the usual search, then, when that is not found, the
+// name exactly as given (less trailing spaces), so "/dev/stdin", "/dev/fd/N"
+// and names without an extension can be read. A directory or a terminal
+// counts as not found: a terminal would wait for keys the console owns.
+FileHandle open_file_to_read(std::string_view name, std::string_view extension,
+                             const std::optional<std::string>& search_directory);
 
 // Finds a font file: the usual search, then KELVORIN_DATA_DIR, then the
 // source tree's fonts/. Returns the path that opened, or nothing. Silent.

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "commands/harness.h"
@@ -141,6 +142,70 @@ TEST(BatchProgram, PngPatternWritesEveryPlot) {
     EXPECT_EQ(dir.read("plot1.png").substr(1, 3), "PNG");
     EXPECT_EQ(dir.read("plot2.png").substr(1, 3), "PNG");
     EXPECT_FALSE(std::filesystem::exists(dir.path / "plot3.png"));
+}
+
+}  // namespace
+}  // namespace kelvorin
+
+namespace kelvorin {
+namespace {
+
+// Runs a /bin/sh script in the current directory; "$KELVORIN_PROGRAM" names the built program.
+ProgramRun run_shell(const std::string& script) {
+    const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
+    const std::string command =
+        "KELVORIN_PROGRAM='" + program + "'; export KELVORIN_PROGRAM; (" + script + ") >stdout.txt 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    ProgramRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = slurp("stdout.txt");
+    run.err = slurp("stderr.txt");
+    return run;
+}
+
+const char* kTwoPointTable =
+    "   0          1.000         2.000\n"
+    "   1          3.000         4.000\n";
+
+TEST(DataProgram, SpreadsheetFilesAndNumbersThatEndTheReading) {
+    testing::TemporaryDirectory dir;
+    dir.write("sheet.csv", "\xEF\xBB\xBF# exported\r\nTime (s);Level\r\n1;2\r\n\r\n3;4\r\n");
+    dir.write("logger.dat", "! logger 7\n1,\t2\n3,\t4\n5,\tnan\n7,\t8\n");
+    dir.write("hexes", "1 2\n3 4\n0x10 5\n");
+    const ProgramRun run = run_kelvorin({"--batch"}, "DATA sheet.csv\nTAB\nDATA logger\nTAB\nDATA hexes\nTAB\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, std::string(kStartUp) + "2 data values read\n2 data values read\n2 data values read\n");
+    std::size_t tables = 0;
+    for (std::size_t at = 0; (at = run.out.find(kTwoPointTable, at)) != std::string::npos; ++at) ++tables;
+    EXPECT_EQ(tables, 3U) << run.out;
+}
+
+TEST(DataProgram, PipesThroughStandardInputAndOtherDescriptors) {
+    testing::TemporaryDirectory dir;
+    dir.write("job.fun", "DATA /dev/stdin\nTAB\nEXIT\n");
+    const ProgramRun piped = run_shell("printf '1 2\\n3 4\\n' | \"$KELVORIN_PROGRAM\" --batch job");
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_NE(piped.out.find(kTwoPointTable), std::string::npos) << piped.out << piped.err;
+    const ProgramRun descriptor = run_shell(
+        "printf '1;2\\n3;4\\n' | { exec 3<&0; printf 'DATA /dev/fd/3\\nTAB\\n' | \"$KELVORIN_PROGRAM\" --batch; }");
+    EXPECT_EQ(descriptor.status, 0);
+    EXPECT_NE(descriptor.err.find("2 data values read"), std::string::npos) << descriptor.err;
+    EXPECT_NE(descriptor.out.find(kTwoPointTable), std::string::npos) << descriptor.out;
+}
+
+TEST(DataProgram, RefusedFileKeepsTheTableAndTheSavedName) {
+    testing::TemporaryDirectory dir;
+    dir.write("good.dat", "1 2\n3 4\n");
+    std::string over;
+    for (int i = 0; i <= 2000; ++i) over += std::to_string(i) + " 0\n";
+    dir.write("over.dat", over);
+    const ProgramRun run = run_kelvorin({"--batch"}, "DATA good\nTAB\nDATA over\nDATA missing\nTAB\nSAVE kept\n");
+    EXPECT_EQ(run.err, std::string(kStartUp) + "2 data values read\nFile has more than 2000 data points\n"
+                                               "Unable to open data file\nSave completed\n");
+    const std::size_t half = run.out.size() / 2;
+    EXPECT_EQ(run.out.substr(0, half), run.out.substr(half));
+    EXPECT_NE(run.out.find(kTwoPointTable), std::string::npos);
+    EXPECT_NE(dir.read("kept.FUN").find("DATA good\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // File search, data files and SAVE.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "commands/data_file.h"
 #include "commands/file_search.h"
@@ -95,7 +99,7 @@ TEST(DataFile, EdgesAndRefusals) {
     };
     const Case cases[] = {
         {"DATA exact", "2000 data values read", 2000, kKindData},
-        {"DATA over", "File has more than 2000 data points", 2000, kKindCartesian},
+        {"DATA over", "File has more than 2000 data points", 0, kKindCartesian},
         {"DATA empty", "0 data values read", 0, kKindData},
         {"DATA junk", "2 data values read", 2, kKindData},
         // A final X without its Y is not counted.
@@ -111,12 +115,68 @@ TEST(DataFile, EdgesAndRefusals) {
         EXPECT_EQ(h.session.settings.plot_kind, c.kind) << c.command;
     }
     Harness h;
-    h.run({"DATA nowhere"});
-    EXPECT_EQ(h.session.settings.data_file_name, "nowhere");
     const std::string long_name = "DATA " + std::string(112, 'n');
     h.run({long_name.c_str()});
     EXPECT_EQ(h.messages.last(), "Unable to open data file");
-    EXPECT_EQ(h.session.settings.data_file_name, "nowhere");
+    EXPECT_EQ(h.session.settings.data_file_name, "");
+}
+
+TEST(DataFile, RefusedFileKeepsTheEarlierData) {
+    TemporaryDirectory dir;
+    dir.write("good.dat", "1 2\n3 4\n");
+    std::string over;
+    for (int i = 0; i <= 2000; ++i) over += "9 9\n";
+    dir.write("over.dat", over);
+    std::filesystem::create_directories(dir.path / "folder");
+    Harness h;
+    h.run({"DATA good"});
+    for (const char* refused : {"DATA over", "DATA nowhere", "DATA folder"}) {
+        h.run({"Y1=X", refused});
+        const PlotSettings& s = h.session.settings;
+        EXPECT_EQ(s.data_count, 2) << refused;
+        EXPECT_EQ(s.data_file_name, "good") << refused;
+        EXPECT_EQ(h.session.points.x_values[1][0], 3.0) << refused;
+        EXPECT_EQ(h.session.points.y_values[1][0], 4.0) << refused;
+        EXPECT_NE(h.messages.last(), "0 data values read") << refused;
+    }
+}
+
+TEST(FileSearch, NameAsGivenWhenTheDefaultExtensionFindsNothing) {
+    TemporaryDirectory dir;
+    dir.write("both.dat", "1 2\n");
+    dir.write("both", "5 6\n7 8\n");
+    dir.write("plain", "3 4\n");
+    dir.write("lib/far", "9 9\n");
+    dir.write("job", "CALC 5\n");
+    Harness h;
+    h.run({"DATA both"});
+    EXPECT_EQ(h.messages.last(), "1 data values read");
+    h.run({"DATA plain  "});
+    EXPECT_EQ(h.session.points.y_values[0][0], 4.0);
+    h.session.search_directory = (dir.path / "lib").string();
+    h.run({"DATA far"});
+    EXPECT_EQ(h.session.points.y_values[0][0], 9.0);
+    h.run({"DO job"});
+    EXPECT_EQ(h.messages.last(), "5");
+}
+
+TEST(FileSearch, TerminalsAndDirectoriesAreNotRead) {
+    TemporaryDirectory dir;
+    std::filesystem::create_directories(dir.path / "sub.fun");
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const std::string terminal_name = ptsname(terminal);
+    Harness h;
+    // Reading the terminal would wait for keys that never come.
+    h.run({("DATA " + terminal_name).c_str()});
+    EXPECT_EQ(h.messages.last(), "Unable to open data file");
+    h.run({("DO " + terminal_name).c_str()});
+    EXPECT_EQ(h.messages.last(), "Unable to open file " + terminal_name + ".FUN");
+    h.run({"DO sub"});
+    EXPECT_EQ(h.messages.last(), "Unable to open file sub.FUN");
+    close(terminal);
 }
 
 TEST(DataFile, QuietInsideACommandFileUnlessListIsOn) {

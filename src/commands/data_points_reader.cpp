@@ -1,0 +1,153 @@
+#include "commands/data_points_reader.h"
+
+#include <charconv>
+#include <string>
+
+namespace kelvorin {
+
+namespace {
+
+// No number worth reading is longer; a longer field is not a number.
+constexpr std::size_t kLongestField = 400;
+
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_separator(int c) { return c == ',' || c == ';'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+void skip_line(std::FILE* file) {
+    int c = 0;
+    while ((c = std::getc(file)) != EOF && c != '\n') {
+    }
+}
+
+}  // namespace
+
+std::optional<double> parse_data_number(std::string_view text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t mantissa = i;
+    // The decimal exponent of the first non-zero digit, to tell an underflow
+    // from an overflow when the value is out of range.
+    long magnitude = 0;
+    bool nonzero = false;
+    std::size_t digits = 0;
+    for (; i < n && is_digit(text[i]); ++i, ++digits) {
+        if (nonzero) ++magnitude;
+        else if (text[i] != '0') nonzero = true;
+    }
+    if (i < n && text[i] == '.') {
+        for (++i; i < n && is_digit(text[i]); ++i, ++digits) {
+            if (!nonzero) {
+                --magnitude;
+                if (text[i] != '0') nonzero = true;
+            }
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool exponent_negative = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) exponent_negative = text[i++] == '-';
+        if (i == n || !is_digit(text[i])) return std::nullopt;
+        long exponent = 0;
+        for (; i < n && is_digit(text[i]); ++i) {
+            if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+        }
+        magnitude += exponent_negative ? -exponent : exponent;
+    }
+    if (i != n) return std::nullopt;
+
+    double value = 0.0;
+    const char* first = text.data() + mantissa;
+    const auto [end, error] = std::from_chars(first, text.data() + n, value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range) {
+        // Too small for a double rounds to zero; too large is no number.
+        if (magnitude >= 0) return std::nullopt;
+        value = 0.0;
+    } else if (error != std::errc() || end != text.data() + n) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+DataPoints read_data_points(std::FILE* file, std::size_t limit) {
+    DataPoints result;
+    bool seen_number = false;
+    bool header_skipped = false;
+    bool field_on_line = false;
+    int separators = 0;  // commas and semicolons since the last field on this line
+    bool have_x = false;
+    double x = 0.0;
+    std::string field;
+
+    int c = std::getc(file);
+    // A byte order mark, as some spreadsheets write it.
+    if (c == 0xEF) {
+        const int second = std::getc(file);
+        const int third = second == 0xBB ? std::getc(file) : EOF;
+        if (second != 0xBB || third != 0xBF) {
+            // Not a number: the first line is the header.
+            if (second != '\n' && third != '\n') skip_line(file);
+            header_skipped = true;
+        }
+        c = std::getc(file);
+    }
+    for (; c != EOF; c = std::getc(file)) {
+        if (c == '\n') {
+            field_on_line = false;
+            separators = 0;
+            continue;
+        }
+        if (is_blank(c)) continue;
+        if (!field_on_line && separators == 0 && (c == '#' || c == '!')) {
+            skip_line(file);
+            continue;
+        }
+        if (is_separator(c)) {
+            ++separators;
+            continue;
+        }
+
+        // An empty field before this one (",5" or "1,,5") would pair the
+        // wrong values. A line of separators alone and separators at the end
+        // of a line are harmless.
+        const bool empty_field_before = separators > (field_on_line ? 1 : 0);
+        field.assign(1, static_cast<char>(c));
+        bool too_long = false;
+        while ((c = std::getc(file)) != EOF && c != '\n' && !is_blank(c) && !is_separator(c)) {
+            if (field.size() < kLongestField) field += static_cast<char>(c);
+            else too_long = true;
+        }
+        if (c != EOF) std::ungetc(c, file);
+        const bool first_on_line = !field_on_line;
+        field_on_line = true;
+        separators = 0;
+
+        const std::optional<double> value = too_long ? std::nullopt : parse_data_number(field);
+        if (!value && first_on_line && !seen_number && !header_skipped) {
+            header_skipped = true;
+            skip_line(file);
+            field_on_line = false;
+            continue;
+        }
+        if (!value || empty_field_before) break;
+        seen_number = true;
+        if (!have_x && result.x_values.size() >= limit) {
+            result.more_than_limit = true;
+            break;
+        }
+        if (!have_x) {
+            x = *value;
+            have_x = true;
+        } else {
+            result.x_values.push_back(x);
+            result.y_values.push_back(*value);
+            have_x = false;
+        }
+    }
+    return result;
+}
+
+}  // namespace kelvorin
