@@ -14,7 +14,7 @@
 #include "console/console_messages.h"
 #include "console/screen.h"
 #include "plot/plot_driver.h"
-#include "platform/chafa_presenter.h"
+#include "platform/terminal_presenter.h"
 #include "platform/text_view.h"
 
 namespace kelvorin::platform {
@@ -43,7 +43,7 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
         }
     });
     session.attach_console(console);
-    ChafaPresenter presenter(PictureTerminal{
+    TerminalPresenter presenter(PictureTerminal{
         [&terminal] { terminal.leave_for_picture(); },
         [&terminal] { terminal.return_from_picture(); },
         [&terminal] { return terminal.tty_fd(); },
@@ -57,6 +57,7 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
             width = size.width;
             height = size.height;
         },
+        [&keyboard](std::string bytes) { keyboard.give_back_input(bytes); },
     });
     keyboard.set_picture_resize_callback([&presenter] { presenter.redraw(); });
     session.plot_driver().set_presenter(&presenter);

@@ -83,6 +83,35 @@ std::string wrap_for_tmux(std::string_view sequence) {
     return wrapped;
 }
 
+std::string wrap_images_for_tmux(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 32 + 64);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const bool string_start = text[i] == '\x1b' && i + 1 < text.size() &&
+                                  (text[i + 1] == 'P' || text[i + 1] == '_' || text[i + 1] == ']');
+        if (!string_start) {
+            out += text[i++];
+            continue;
+        }
+        // The string runs to ESC \ (or BEL for OSC); an unended one to the end.
+        std::size_t end = text.size();
+        for (std::size_t j = i + 2; j < text.size(); ++j) {
+            if (text[j] == '\a' && text[i + 1] == ']') {
+                end = j + 1;
+                break;
+            }
+            if (text[j] == '\x1b' && j + 1 < text.size() && text[j + 1] == '\\') {
+                end = j + 2;
+                break;
+            }
+        }
+        out += wrap_for_tmux(text.substr(i, end - i));
+        i = end;
+    }
+    return out;
+}
+
 TmuxState parse_tmux_answer(std::string_view answer) {
     TmuxState state;
     state.inside = true;

@@ -11,6 +11,10 @@ namespace kelvorin::platform {
 
 // The sequence wrapped for tmux to pass it through.
 std::string wrap_for_tmux(std::string_view sequence);
+// Text with every image sequence in it (DCS, APC and OSC strings: sixel,
+// kitty and iTerm2 pictures) wrapped one by one; cursor moves and the like
+// stay as they are, for tmux itself to follow.
+std::string wrap_images_for_tmux(std::string_view text);
 
 struct TmuxState {
     bool inside = false;       // $TMUX is set

@@ -26,6 +26,10 @@ public:
     int read_raw_key() override;
 
     void set_picture_resize_callback(std::function<void()> callback) { on_picture_resize_ = std::move(callback); }
+    // Bytes read from the tty by someone else (keys typed while the
+    // terminal was being queried), decoded before anything read later while
+    // a picture is shown.
+    void give_back_input(const std::string& bytes) { raw_bytes_ += bytes; }
 
 private:
     static constexpr int kNoKey = -100;

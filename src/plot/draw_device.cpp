@@ -64,6 +64,7 @@ void draw_polyline(DrawDevice& device, const PlotFrame& frame, const PointBuffer
 
 void draw_curves(DrawDevice& device, const PlotFrame& frame, const PointBuffer& points) {
     const PlotSettings& settings = device.settings();
+    device.set_part(PicturePart::curves);
     if (settings.plot_kind == kKindData) {
         device.set_color(settings.function_color[0]);
         device.set_line_width(settings.function_width[0]);

@@ -31,6 +31,10 @@ public:
     void screen_text(std::string_view text, TextRole role = TextRole::label);
 
     void set_picture(PictureDevice* picture) { picture_ = picture; }
+    // Tells the picture device what the following lines draw.
+    void set_part(PicturePart part) {
+        if (picture_ != nullptr && !settings_.debug_on) picture_->set_part(part);
+    }
 
     // True while this plot also draws on an open printer page: print_mode is
     // not 0 and the page has not been abandoned.

@@ -14,6 +14,10 @@ namespace kelvorin::plot {
 
 enum class TextRole { label, title };
 
+// What the lines that follow draw: the grid, the axes with their ticks, or
+// curves. Devices that show them differently (text cells) take note.
+enum class PicturePart { grid, axes, curves };
+
 // Where the screen font puts a text, in plot units: the upper left corner
 // (left, top), its width and height, the baseline's distance below the top
 // and the font's size (its em, the pixel size of the screen font).
@@ -27,6 +31,7 @@ struct TextBox {
 class PictureDevice {
 public:
     virtual ~PictureDevice() = default;
+    virtual void set_part(PicturePart part) { (void)part; }
     virtual void set_color(int index) = 0;
     virtual void set_line_weight(int weight) = 0;
     virtual void move_to(double x, double y) = 0;

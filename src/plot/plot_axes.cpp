@@ -43,6 +43,7 @@ void draw_axes(AxesContext& c) {
 void draw_plain_axes(AxesContext& c) {
     const PlotSettings& s = c.settings();
     const PlotFrame& f = c.frame;
+    c.device.set_part(PicturePart::axes);
     c.device.set_color(s.axes_color);
     c.device.set_line_width(s.axes_width);
     c.device.move_to(f.xwinmin, f.xaxispos);
@@ -54,6 +55,7 @@ void draw_plain_axes(AxesContext& c) {
 void draw_grid(AxesContext& c) {
     const PlotSettings& s = c.settings();
     const PlotFrame& f = c.frame;
+    c.device.set_part(PicturePart::grid);
     c.device.set_color(s.grid_color);
     c.device.set_line_width(s.grid_width);
     const double xend = f.xwinmin + f.numxtic * kWinTic;
@@ -76,6 +78,7 @@ void draw_x_axis(AxesContext& c) {
     const std::vector<double> values = tick_values(f.xorg, f.xticstep, f.numxtic);
     if (s.debug_on) return;
     if (c.device.screen().select_font(kLabelFontOptions) < 0) return;
+    c.device.set_part(PicturePart::axes);
     c.device.set_color(s.axes_color);
     c.device.set_line_width(s.axes_width);
     if (c.device.printing()) c.select_printer_text();
@@ -140,6 +143,7 @@ void draw_y_axis(AxesContext& c) {
         return;
     }
     if (c.device.screen().select_font(kLabelFontOptions) < 0) return;
+    c.device.set_part(PicturePart::axes);
     c.device.set_color(s.axes_color);
     c.device.set_line_width(s.axes_width);
     if (c.device.printing()) c.select_printer_text();

@@ -8,6 +8,10 @@ void PlotPicture::clear() {
     background_ = 0;
 }
 
+void PlotPicture::set_part(PicturePart part) {
+    steps_.push_back({Step::Kind::part, static_cast<int>(part), 0, 0});
+}
+
 void PlotPicture::set_color(int index) { steps_.push_back({Step::Kind::color, index & 15, 0, 0}); }
 
 void PlotPicture::set_line_weight(int weight) { steps_.push_back({Step::Kind::weight, weight, 0, 0}); }
@@ -24,6 +28,7 @@ void PlotPicture::text(std::string_view text, TextRole role, const TextBox& box)
 void PlotPicture::replay(PictureDevice& device) const {
     for (const Step& step : steps_) {
         switch (step.kind) {
+            case Step::Kind::part: device.set_part(static_cast<PicturePart>(step.value)); break;
             case Step::Kind::color: device.set_color(step.value); break;
             case Step::Kind::weight: device.set_line_weight(step.value); break;
             case Step::Kind::move: device.move_to(step.x, step.y); break;

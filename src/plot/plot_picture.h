@@ -23,9 +23,9 @@ public:
     static constexpr double kAspect = 4.0 / 3.0;
 
     struct Step {
-        enum class Kind : std::uint8_t { color, weight, move, line, text };
+        enum class Kind : std::uint8_t { color, weight, move, line, text, part };
         Kind kind;
-        int value;  // colour index, weight or text number
+        int value;  // colour index, weight, text number or part
         double x, y;
     };
     struct Text {
@@ -39,6 +39,7 @@ public:
     bool empty() const { return steps_.empty(); }
     int background() const { return background_; }
 
+    void set_part(PicturePart part) override;
     void set_color(int index) override;
     void set_line_weight(int weight) override;
     void move_to(double x, double y) override;

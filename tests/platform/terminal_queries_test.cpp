@@ -166,6 +166,11 @@ TEST(TerminalQueries, QueriesGoThroughTheWrapping) {
 TEST(TmuxPassthrough, EveryEscapeIsDoubledInsideOneWrapping) {
     EXPECT_EQ(wrap_for_tmux("\x1b_Ga=T;AAAA\x1b\\"), "\x1bPtmux;\x1b\x1b_Ga=T;AAAA\x1b\x1b\\\x1b\\");
     EXPECT_EQ(wrap_for_tmux(""), "\x1bPtmux;\x1b\\");
+    // In a picture's text each image sequence is wrapped on its own; cursor
+    // moves stay for tmux.
+    EXPECT_EQ(wrap_images_for_tmux("\x1b[2;3H\x1b_Ga=T;A\x1b\\\x1b[3;3H\x1bPq#0!5~\x1b\\\x1b]1337;F\a"),
+              "\x1b[2;3H\x1bPtmux;\x1b\x1b_Ga=T;A\x1b\x1b\\\x1b\\\x1b[3;3H"
+              "\x1bPtmux;\x1b\x1bPq#0!5~\x1b\x1b\\\x1b\\\x1bPtmux;\x1b\x1b]1337;F\a\x1b\\");
 }
 
 TEST(TmuxPassthrough, ServerAnswerGivesPassthroughAndOuterTerminal) {

@@ -4,61 +4,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 
+#include "terminal/tmux_pane.h"
+
 namespace {
 
-std::string run(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return output;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-    pclose(pipe);
-    return output;
-}
-
-class TmuxPane {
-public:
-    // Each pane has a server of its own, on a private socket.
-    explicit TmuxPane(const std::string& tag) : socket_("kelvorin-test-" + std::to_string(getpid()) + "-" + tag) {}
-    ~TmuxPane() { tmux("kill-server"); }
-
-    std::string tmux(const std::string& arguments) const {
-        return run("tmux -u -L " + socket_ + " " + arguments + " 2>/dev/null");
-    }
-    std::string capture() const { return tmux("capture-pane -p -t kt"); }
-    void keys(const std::string& keys) const { tmux("send-keys -t kt " + keys); }
-
-    // Polls the pane until `text` shows (true) or the time is up (false).
-    bool wait_for(const std::string& text, int timeout_ms = 8000) const {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (std::chrono::steady_clock::now() < end) {
-            if (capture().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        }
-        return false;
-    }
-
-    bool wait_until_gone(const std::string& text, int timeout_ms = 8000) const {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (std::chrono::steady_clock::now() < end) {
-            if (capture().find(text) == std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        }
-        return false;
-    }
-
-private:
-    std::string socket_;
-};
+using kelvorin::test_support::run;
+using kelvorin::test_support::TmuxPane;
 
 TEST(TerminalSession, ConsoleRunsInARealTerminalAndGivesItBack) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";

@@ -1,0 +1,175 @@
+#include "plot/text_cell_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "console/cp437.h"
+#include "plot/plot_frame.h"
+
+namespace kelvorin::plot {
+namespace {
+
+// The braille bit of each dot of a cell, [row][column].
+constexpr std::uint8_t kBrailleBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+constexpr char32_t kBrailleBlank = 0x2800;
+
+// Cuts the segment to the box [0, w] x [0, h] (Liang-Barsky); false when
+// nothing of it is inside or an end is not a finite number.
+bool clip_segment(double& x0, double& y0, double& x1, double& y1, double w, double h) {
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
+    const double dx = x1 - x0, dy = y1 - y0;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0, w - x0, y0, h - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const double sx = x0, sy = y0;
+    x0 = sx + t0 * dx;
+    y0 = sy + t0 * dy;
+    x1 = sx + t1 * dx;
+    y1 = sy + t1 * dy;
+    return true;
+}
+
+std::size_t layer_of(PicturePart part) {
+    switch (part) {
+        case PicturePart::grid: return 0;
+        case PicturePart::axes: return 1;
+        case PicturePart::curves: break;
+    }
+    return 2;
+}
+
+}  // namespace
+
+int bright_cell_color(int index) {
+    index &= 15;
+    if (index == 0) return 15;
+    if (index == 8) return 7;
+    return index < 8 ? index + 8 : index;
+}
+
+TextCellPicture::TextCellPicture(int columns, int rows, double cell_aspect)
+    : columns_(std::max(columns, 0)), rows_(std::max(rows, 0)) {
+    if (!(cell_aspect > 0.05 && cell_aspect < 20)) cell_aspect = 0.5;
+    // The widest 4:3 plot that fits: width in cells times the cell's width
+    // over height in cells times its height is 4 / 3.
+    const double columns_for_all_rows = rows_ * (4.0 / 3.0) / cell_aspect;
+    if (columns_for_all_rows <= columns_) {
+        plot_rows_ = rows_;
+        plot_columns_ = std::max(1, static_cast<int>(std::lround(columns_for_all_rows)));
+    } else {
+        plot_columns_ = columns_;
+        plot_rows_ = std::max(1, static_cast<int>(std::lround(columns_ * cell_aspect * 0.75)));
+    }
+    plot_columns_ = std::min(plot_columns_, columns_);
+    plot_rows_ = std::min(plot_rows_, rows_);
+    left_ = (columns_ - plot_columns_) / 2;
+    top_ = (rows_ - plot_rows_) / 2;
+    cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+}
+
+double TextCellPicture::dot_x(double x) const {
+    return left_ * kDotsAcross + x / kWindowWidth * plot_columns_ * kDotsAcross;
+}
+
+double TextCellPicture::dot_y(double y) const {
+    return top_ * kDotsDown + (kWindowHeight - y) / kWindowHeight * plot_rows_ * kDotsDown;
+}
+
+void TextCellPicture::move_to(double x, double y) {
+    cur_x_ = x;
+    cur_y_ = y;
+}
+
+void TextCellPicture::line_to(double x, double y) {
+    draw_dots(dot_x(cur_x_), dot_y(cur_y_), dot_x(x), dot_y(y));
+    cur_x_ = x;
+    cur_y_ = y;
+}
+
+void TextCellPicture::set_dot(int x, int y) {
+    RawCell& cell = raw(y / kDotsDown, x / kDotsAcross);
+    Layer& layer = cell.layers[layer_of(part_)];
+    layer.dots |= kBrailleBit[y % kDotsDown][x % kDotsAcross];
+    layer.color = color_;
+}
+
+void TextCellPicture::draw_dots(double x0, double y0, double x1, double y1) {
+    // The plot covers exactly the window, so lines are clipped at the plot's
+    // edges as the graphics screen clips them at its own. Dot i covers
+    // [i, i + 1); the far edge still belongs to the last dot.
+    const int left = left_ * kDotsAcross, top = top_ * kDotsDown;
+    const int width = plot_columns_ * kDotsAcross, height = plot_rows_ * kDotsDown;
+    if (width == 0 || height == 0) return;
+    x0 -= left, x1 -= left, y0 -= top, y1 -= top;
+    if (!clip_segment(x0, y0, x1, y1, width, height)) return;
+    auto dot = [](double v, int size) { return std::clamp(static_cast<int>(std::floor(v)), 0, size - 1); };
+    int ax = dot(x0, width), ay = dot(y0, height);
+    const int bx = dot(x1, width), by = dot(y1, height);
+    const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
+    const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+    int error = dx + dy;
+    // The grid is dotted, every other dot, so that at a few dots between
+    // its lines it still reads as a grid and not as a solid fill.
+    const bool dotted = part_ == PicturePart::grid;
+    for (;;) {
+        if (!dotted || (ax + ay) % 2 == 0) set_dot(left + ax, top + ay);
+        if (ax == bx && ay == by) break;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            ax += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            ay += sy;
+        }
+    }
+}
+
+void TextCellPicture::text(std::string_view text, TextRole, const TextBox& box) {
+    if (text.empty() || columns_ == 0 || rows_ == 0) return;
+    const int length = static_cast<int>(std::min<std::size_t>(text.size(), static_cast<std::size_t>(columns_)));
+    const double centre_x = dot_x(box.left + box.width / 2) / kDotsAcross;
+    const double centre_y = dot_y(box.top - box.height / 2) / kDotsDown;
+    if (!std::isfinite(centre_x) || !std::isfinite(centre_y)) return;
+    const int row = std::clamp(static_cast<int>(std::floor(centre_y)), 0, rows_ - 1);
+    int start = static_cast<int>(std::lround(centre_x - length / 2.0));
+    // Never over an earlier text on the row: past it, with a blank between.
+    for (int c = std::max(start - 1, 0); c < columns_ && c < start + length + 1; ++c) {
+        if (raw(row, c).text != 0) start = c + 2;
+    }
+    start = std::clamp(start, 0, columns_ - length);
+    for (int i = 0; i < length; ++i) {
+        RawCell& cell = raw(row, start + i);
+        cell.text = console::cp437_to_unicode(static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]));
+        if (cell.text == 0) cell.text = U' ';
+        cell.text_color = color_;
+    }
+}
+
+TextCell TextCellPicture::cell(int row, int column) const {
+    if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return {};
+    const RawCell& c = raw(row, column);
+    if (c.text != 0) return {c.text, bright_cell_color(c.text_color)};
+    const Layer& grid = c.layers[0];
+    const Layer& axes = c.layers[1];
+    const Layer& curves = c.layers[2];
+    if (curves.dots != 0)
+        return {kBrailleBlank + (curves.dots | axes.dots), bright_cell_color(curves.color)};
+    if (axes.dots != 0) return {kBrailleBlank + (axes.dots | grid.dots), bright_cell_color(axes.color)};
+    if (grid.dots != 0) return {kBrailleBlank + grid.dots, kGridCellColor};
+    return {};
+}
+
+}  // namespace kelvorin::plot
