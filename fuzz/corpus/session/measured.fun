@@ -1,0 +1,6 @@
+! Measured points from measure.dat, listed as a table and plotted.
+TITLE Measured growth
+DATA measure
+TAB
+GRID ON
+PLOT
