@@ -1,0 +1,271 @@
+#include "render/smooth_renderer.h"
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "plot/graphics_screen.h"
+
+namespace kelvorin::render {
+
+namespace {
+
+constexpr int kLargestSide = 16384;
+// The graphics screen's width in pixels: one of its pixels is the unit that
+// line widths are measured in.
+constexpr double kScreenColumns = plot::GraphicsScreen::kWidth;
+
+// The width of a line of the given weight, in screen pixels: thin for the
+// grid (weight 1), a little heavier for axes and curves (weight 3).
+double line_width_in_screen_pixels(int weight) { return std::clamp(0.55 + 0.4 * weight, 0.8, 4.0); }
+
+void set_palette_color(cairo_t* cr, int index) {
+    const plot::Rgb& c = plot::vga_color(index);
+    cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+}
+
+// A PictureDevice on a Cairo context. Lines are gathered into one path per
+// colour and weight and stroked when either changes or the picture ends.
+// Horizontal and vertical lines lie on whole or half pixels, as their width
+// needs, so that the axes, ticks and grid stay sharp.
+class CairoDevice : public plot::PictureDevice {
+public:
+    CairoDevice(cairo_t* cr, const PictureArea& area, cairo_font_face_t* face)
+        : cr_(cr), area_(area), face_(face), unit_(area.width / kScreenColumns) {
+        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+        set_line_weight(1);
+    }
+
+    void set_color(int index) override {
+        if (index == color_) return;
+        stroke();
+        color_ = index;
+        set_palette_color(cr_, index);
+    }
+
+    void set_line_weight(int weight) override {
+        const double width = std::max(1.0, line_width_in_screen_pixels(weight) * unit_);
+        if (width == width_) return;
+        stroke();
+        width_ = width;
+        snapped_width_ = std::max(1.0, std::round(width));
+        mode_ = Mode::unset;
+    }
+
+    void move_to(double x, double y) override {
+        x_ = x;
+        y_ = y;
+        continuing_ = false;
+    }
+
+    void line_to(double x, double y) override {
+        double x0 = to_x(x_), y0 = to_y(y_), x1 = to_x(x), y1 = to_y(y);
+        if (x_ == x || y_ == y) {
+            // Sharp straight lines: a pixel's centre for an odd width, its
+            // edge for an even one.
+            const auto snap = [this](double v) {
+                return static_cast<int>(snapped_width_) % 2 == 1 ? std::floor(v) + 0.5 : std::round(v);
+            };
+            if (x_ == x) x0 = x1 = snap(x0);
+            if (y_ == y) y0 = y1 = snap(y0);
+            enter(Mode::snapped);
+            cairo_move_to(cr_, x0, y0);
+            cairo_line_to(cr_, x1, y1);
+            continuing_ = false;
+        } else {
+            enter(Mode::smooth);
+            if (!continuing_) cairo_move_to(cr_, x0, y0);
+            cairo_line_to(cr_, x1, y1);
+            continuing_ = true;
+        }
+        x_ = x;
+        y_ = y;
+    }
+
+    void text(std::string_view text, plot::TextRole, const plot::TextBox& box) override {
+        if (face_ == nullptr || text.empty() || box.em <= 0) return;
+        stroke();
+        const double em = box.em / plot::PlotPicture::kHeightUnits * area_.height;
+        const double box_width = box.width / plot::PlotPicture::kWidthUnits * area_.width;
+        const std::string utf8 = latin1_to_utf8(text);
+        cairo_set_font_face(cr_, face_);
+        cairo_set_font_size(cr_, em);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr_, utf8.c_str(), &extents);
+        // The text fills the box across as the screen font filled it; a
+        // small difference in advance is taken up by stretching, a larger
+        // one by centring in the box.
+        double stretch = extents.x_advance > 0 ? box_width / extents.x_advance : 1.0;
+        stretch = std::clamp(stretch, 0.9, 1.1);
+        cairo_matrix_t matrix;
+        cairo_matrix_init_scale(&matrix, em * stretch, em);
+        cairo_set_font_matrix(cr_, &matrix);
+        const double left = to_x(box.left) + 0.5 * (box_width - extents.x_advance * stretch);
+        cairo_move_to(cr_, left, to_y(box.top - box.ascent));
+        cairo_show_text(cr_, utf8.c_str());
+        cairo_new_path(cr_);
+        continuing_ = false;
+    }
+
+    void stroke() {
+        if (cairo_has_current_point(cr_)) cairo_stroke(cr_);
+        cairo_new_path(cr_);
+        continuing_ = false;
+    }
+
+private:
+    // Straight lines snapped to the pixels, whole pixels wide, or any lines.
+    enum class Mode { unset, snapped, smooth };
+
+    void enter(Mode mode) {
+        if (mode == mode_) return;
+        stroke();
+        mode_ = mode;
+        cairo_set_line_cap(cr_, mode == Mode::snapped ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_width(cr_, mode == Mode::snapped ? snapped_width_ : width_);
+    }
+
+    double to_x(double x) const { return area_.left + x / plot::PlotPicture::kWidthUnits * area_.width; }
+    double to_y(double y) const {
+        return area_.top + (plot::PlotPicture::kHeightUnits - y) / plot::PlotPicture::kHeightUnits * area_.height;
+    }
+
+    // Text bytes are Latin-1 codes; Cairo takes UTF-8.
+    static std::string latin1_to_utf8(std::string_view text) {
+        std::string out;
+        for (unsigned char c : text) {
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else {
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return out;
+    }
+
+    cairo_t* cr_;
+    PictureArea area_;
+    cairo_font_face_t* face_;
+    double unit_;
+    int color_ = -1;
+    double width_ = 0, snapped_width_ = 1;
+    Mode mode_ = Mode::unset;
+    bool continuing_ = false;
+    double x_ = 0, y_ = 0;
+};
+
+}  // namespace
+
+struct SmoothRenderer::Font {
+    cairo_font_face_t* face = nullptr;
+    ~Font() { cairo_font_face_destroy(face); }
+};
+
+PictureArea picture_area(int width, int height) {
+    PictureArea area;
+    area.width = std::min<double>(width, height * plot::PlotPicture::kAspect);
+    area.height = area.width / plot::PlotPicture::kAspect;
+    area.left = std::floor(0.5 * (width - area.width));
+    area.top = std::floor(0.5 * (height - area.height));
+    return area;
+}
+
+SmoothRenderer::SmoothRenderer(FontFinder find_font) : find_font_(std::move(find_font)) {}
+
+SmoothRenderer::~SmoothRenderer() = default;
+
+void* SmoothRenderer::font_face() {
+    if (font_tried_) return font_ ? font_->face : nullptr;
+    font_tried_ = true;
+    const std::optional<std::string> path = find_font_ ? find_font_() : std::nullopt;
+    if (!path) {
+        font_failure_ = std::string("Unable to open ") + kSmoothFontFile + " font file.";
+        return nullptr;
+    }
+    // The FreeType face must outlive Cairo's face, which Cairo may keep in
+    // its caches: both go with the last reference, through the user data.
+    struct FreeTypeFace {
+        FT_Library library = nullptr;
+        FT_Face face = nullptr;
+        ~FreeTypeFace() {
+            if (face != nullptr) FT_Done_Face(face);
+            if (library != nullptr) FT_Done_FreeType(library);
+        }
+    };
+    auto freetype = std::make_unique<FreeTypeFace>();
+    if (FT_Init_FreeType(&freetype->library) != 0 ||
+        FT_New_Face(freetype->library, path->c_str(), 0, &freetype->face) != 0) {
+        font_failure_ = "Unable to read font file " + *path;
+        return nullptr;
+    }
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(freetype->face, 0);
+    static const cairo_user_data_key_t kFreeTypeKey{};
+    const cairo_status_t status = cairo_font_face_set_user_data(
+        face, &kFreeTypeKey, freetype.get(), [](void* data) { delete static_cast<FreeTypeFace*>(data); });
+    if (status != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(face);
+        font_failure_ = "Unable to read font file " + *path;
+        return nullptr;
+    }
+    freetype.release();
+    font_ = std::make_unique<Font>();
+    font_->face = face;
+    return face;
+}
+
+void SmoothRenderer::draw(cairo_t* cr, const plot::PlotPicture& picture, int width, int height) {
+    cairo_save(cr);
+    set_palette_color(cr, picture.background());
+    cairo_paint(cr);
+    const PictureArea area = picture_area(width, height);
+    cairo_rectangle(cr, area.left, area.top, area.width, area.height);
+    cairo_clip(cr);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    cairo_font_face_t* face = picture.texts().empty() ? nullptr : static_cast<cairo_font_face_t*>(font_face());
+    CairoDevice device(cr, area, face);
+    picture.replay(device);
+    device.stroke();
+    cairo_restore(cr);
+}
+
+std::vector<std::uint8_t> SmoothRenderer::render_rgb(const plot::PlotPicture& picture, int width, int height) {
+    std::vector<std::uint8_t> rgb;
+    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return rgb;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return rgb;
+    }
+    cairo_t* cr = cairo_create(surface);
+    draw(cr, picture, width, height);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    std::uint8_t* out = rgb.data();
+    for (int row = 0; row < height; ++row) {
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(row) * stride);
+        for (int col = 0; col < width; ++col) {
+            const std::uint32_t p = pixels[col];
+            *out++ = static_cast<std::uint8_t>(p >> 16);
+            *out++ = static_cast<std::uint8_t>(p >> 8);
+            *out++ = static_cast<std::uint8_t>(p);
+        }
+    }
+    cairo_surface_destroy(surface);
+    return rgb;
+}
+
+}  // namespace kelvorin::render

@@ -1,0 +1,65 @@
+// SmoothRenderer: draws a recorded PlotPicture with Cairo at any size, the
+// way the graphics screen draws it but anti-aliased: lines widths and text
+// sizes grow with the picture, so it looks the same at 640 x 480 and at
+// 2560 x 1920. The picture keeps its 4:3 shape, as large as fits and centred
+// on the background colour (black); nothing is drawn outside it. Text is
+// DejaVu Sans from the bundled TTF file, loaded with FreeType the first time
+// text is drawn, fitted to the box the screen font gave it. Without the font
+// file the lines are still drawn and font_failure() says why the text is
+// missing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plot/plot_picture.h"
+
+typedef struct _cairo cairo_t;
+
+namespace kelvorin::render {
+
+inline constexpr char kSmoothFontFile[] = "DejaVuSans.ttf";
+
+// Where the TTF file is, or nothing when it cannot be found.
+using FontFinder = std::function<std::optional<std::string>()>;
+
+// Where the 4:3 picture lies in a width x height target, in its pixels.
+struct PictureArea {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+PictureArea picture_area(int width, int height);
+
+class SmoothRenderer {
+public:
+    explicit SmoothRenderer(FontFinder find_font);
+    ~SmoothRenderer();
+    SmoothRenderer(const SmoothRenderer&) = delete;
+    SmoothRenderer& operator=(const SmoothRenderer&) = delete;
+
+    // Draws the whole picture, background included, on a Cairo context whose
+    // target is width x height units (pixels or points).
+    void draw(cairo_t* cr, const plot::PlotPicture& picture, int width, int height);
+
+    // The picture as 8-bit RGB, 3 bytes a pixel, rows top to bottom, no
+    // padding; empty when width or height is not positive or too large.
+    std::vector<std::uint8_t> render_rgb(const plot::PlotPicture& picture, int width, int height);
+
+    // Set once loading the font failed: the message that says so.
+    const std::optional<std::string>& font_failure() const { return font_failure_; }
+
+private:
+    struct Font;
+    // The Cairo font face, loaded on first use; null when it cannot be.
+    void* font_face();
+
+    FontFinder find_font_;
+    std::unique_ptr<Font> font_;
+    bool font_tried_ = false;
+    std::optional<std::string> font_failure_;
+};
+
+}  // namespace kelvorin::render

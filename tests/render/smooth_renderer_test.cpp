@@ -1,0 +1,172 @@
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/png_file.h"
+#include "plot/plot_session.h"
+#include "render/smooth_renderer.h"
+
+namespace kelvorin::render {
+namespace {
+
+namespace fs = std::filesystem;
+using plot::PlotFrame;
+using plot_test::PlotSession;
+
+const std::string kFontPath = std::string(KELVORIN_TEST_SOURCE_DIR) + "/fonts/" + kSmoothFontFile;
+
+struct Image {
+    int width, height;
+    std::vector<std::uint8_t> rgb;
+
+    plot::Rgb at(int col, int row) const {
+        const size_t i = 3 * (static_cast<size_t>(row) * width + col);
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    static bool close(const plot::Rgb& a, const plot::Rgb& b, int tolerance) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    }
+    // True when a pixel within `radius` of (col, row) has nearly the colour.
+    bool color_near(double col, double row, int color, int radius, int tolerance = 40) const {
+        const plot::Rgb& want = plot::vga_color(color);
+        for (int r = static_cast<int>(row) - radius; r <= static_cast<int>(row) + radius; ++r)
+            for (int c = static_cast<int>(col) - radius; c <= static_cast<int>(col) + radius; ++c)
+                if (c >= 0 && r >= 0 && c < width && r < height && close(at(c, r), want, tolerance)) return true;
+        return false;
+    }
+};
+
+// A plot with everything on it, drawn by the plot driver and kept as its picture.
+struct SinePlot {
+    PlotSession p;
+    SinePlot() { p.run({"Y1=SIN(X)", "Y2=COS(X)", "TITLE A sine wave", "GRID ON", "PLOT"}); }
+    const PlotFrame& frame() { return p.frame(); }
+    const plot::PlotPicture& picture() { return p.driver().picture(); }
+};
+
+Image render(const plot::PlotPicture& picture, int width, int height, const std::string& font = kFontPath) {
+    SmoothRenderer renderer([font] { return std::optional<std::string>(font); });
+    Image image{width, height, renderer.render_rgb(picture, width, height)};
+    // Kept for looking at: the test's own scratch directory under the build tree.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path dir = fs::path("render_scratch") / test->name();
+    fs::create_directories(dir);
+    platform::write_png_rgb((dir / (std::to_string(width) + "x" + std::to_string(height) + ".png")).string(), width,
+                            height, image.rgb.data());
+    return image;
+}
+
+class SmoothPicture : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(SmoothPicture, AxesTicksCurvesAndTitleLieWhereTheFrameSays) {
+    const auto [width, height] = GetParam();
+    SinePlot plot;
+    const PlotFrame& f = plot.frame();
+    const PlotSettings& s = plot.p.session.settings;
+    const Image image = render(plot.picture(), width, height);
+    ASSERT_EQ(image.rgb.size(), static_cast<size_t>(width) * height * 3);
+    const double unit_x = width / 140.0, unit_y = height / 100.0;
+    const auto col = [&](double x) { return x * unit_x; };
+    const auto row = [&](double y) { return (100.0 - y) * unit_y; };
+    const int radius = std::max(1, width / 640);
+
+    // The X axis runs along its whole length in the axes colour and the Y
+    // axis up its height (but where the curves, drawn later, cross them);
+    // each major tick sticks out below or left of its axis.
+    int on_axis = 0, tried = 0;
+    for (double x = f.xwinmin + 1; x < f.xwinmin + f.numxtic * plot::kWinTic - 1; x += 2, ++tried)
+        on_axis += image.color_near(col(x), row(f.xaxispos), s.axes_color, radius, 10);
+    for (double y = f.ywinmin + 1; y < f.ywinmin + f.numytic * plot::kWinTic - 1; y += 2, ++tried)
+        on_axis += image.color_near(col(f.yaxispos), row(y), s.axes_color, radius, 10);
+    EXPECT_GE(on_axis, tried - 4);
+    for (int i = 0; i <= f.numxtic; ++i) {
+        const double x = f.xwinmin + i * plot::kWinTic;
+        EXPECT_TRUE(image.color_near(col(x), row(f.xaxispos - 1.6), s.axes_color, radius, 10)) << i;
+        // Half way between ticks nothing sticks out so far.
+        if (i < f.numxtic) {
+            EXPECT_FALSE(image.color_near(col(x + 10), row(f.xaxispos - 1.6), s.axes_color, 0, 60)) << i;
+        }
+    }
+    for (int i = 0; i <= f.numytic; ++i)
+        EXPECT_TRUE(image.color_near(col(f.yaxispos - 1.6), row(f.ywinmin + i * plot::kWinTic), s.axes_color, radius,
+                                     10))
+            << i;
+
+    // Each curve in its colour along its path (the later one covers the
+    // earlier where they cross, so a few points may miss).
+    for (int k = 0; k < 2; ++k) {
+        int found = 0, tried = 0;
+        for (double x = 0.1; x < 6.2; x += 0.2, ++tried) {
+            const double y = k == 0 ? std::sin(x) : std::cos(x);
+            found += image.color_near(col(f.to_plot_x(x)), row(f.to_plot_y(y)), s.function_color[k], radius);
+        }
+        EXPECT_GE(found, tried - 3) << "curve " << k + 1;
+    }
+
+    // The title: its colour in the top band only, centred across.
+    const plot::Rgb& title = plot::vga_color(s.title_color);
+    long count = 0;
+    double sum = 0, lowest = 0;
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            if (Image::close(image.at(c, r), title, 30)) {
+                ++count;
+                sum += c;
+                lowest = std::max<double>(lowest, r);
+            }
+    EXPECT_GT(count, 40L * (width / 640) * (width / 640));
+    EXPECT_LT(lowest, row(100 - 2 * plot::kCharHeight));
+    EXPECT_NEAR(sum / static_cast<double>(count), width / 2.0, width * 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SmoothPicture, ::testing::Values(std::pair{640, 480}, std::pair{1920, 1440}));
+
+TEST(SmoothRenderer, OtherShapesKeepTheFourToThreePictureCentred) {
+    SinePlot plot;
+    const PictureArea wide = picture_area(1000, 480);
+    EXPECT_DOUBLE_EQ(wide.width, 640);
+    EXPECT_DOUBLE_EQ(wide.height, 480);
+    EXPECT_DOUBLE_EQ(wide.left, 180);
+    const PictureArea tall = picture_area(400, 900);
+    EXPECT_DOUBLE_EQ(tall.width, 400);
+    EXPECT_DOUBLE_EQ(tall.top, 300);
+
+    // Nothing but the background beside the picture; the picture itself is
+    // the 640 x 480 one moved across.
+    const Image image = render(plot.picture(), 1000, 480);
+    const Image plain = render(plot.picture(), 640, 480);
+    for (int r = 0; r < 480; ++r) {
+        for (int c = 0; c < 180; ++c) ASSERT_TRUE(Image::close(image.at(c, r), {0, 0, 0}, 0)) << c << "," << r;
+        for (int c = 820; c < 1000; ++c) ASSERT_TRUE(Image::close(image.at(c, r), {0, 0, 0}, 0)) << c << "," << r;
+        for (int c = 0; c < 640; c += 7) ASSERT_TRUE(Image::close(image.at(c + 180, r), plain.at(c, r), 0));
+    }
+}
+
+TEST(SmoothRenderer, WithoutTheFontTheLinesAreStillDrawnAndTheFailureIsSaid) {
+    SinePlot plot;
+    SmoothRenderer renderer([] { return std::optional<std::string>(); });
+    const Image image{640, 480, renderer.render_rgb(plot.picture(), 640, 480)};
+    ASSERT_TRUE(renderer.font_failure().has_value());
+    EXPECT_EQ(*renderer.font_failure(), "Unable to open DejaVuSans.ttf font file.");
+    EXPECT_TRUE(image.color_near(540, (100 - plot.frame().xaxispos) * 4.8, 3, 1, 10));
+
+    SmoothRenderer unreadable([] { return std::optional<std::string>("/nonexistent/DejaVuSans.ttf"); });
+    unreadable.render_rgb(plot.picture(), 64, 48);
+    EXPECT_EQ(unreadable.font_failure().value_or(""), "Unable to read font file /nonexistent/DejaVuSans.ttf");
+}
+
+TEST(SmoothRenderer, RefusesSizesItCannotDraw) {
+    SinePlot plot;
+    SmoothRenderer renderer([] { return std::optional<std::string>(kFontPath); });
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{0, 480}, {640, -1}, {100000, 10}})
+        EXPECT_TRUE(renderer.render_rgb(plot.picture(), w, h).empty()) << w << "x" << h;
+    // The smallest picture still draws.
+    EXPECT_EQ(renderer.render_rgb(plot.picture(), 1, 1).size(), 3u);
+}
+
+}  // namespace
+}  // namespace kelvorin::render
