@@ -1,6 +1,6 @@
 // The kelvorin program: parses the command line and runs a session, in
 // batch mode (--batch) on the standard streams, otherwise in the full-screen
-// console. Both write --png pictures through libpng.
+// console. Both write the --png, --svg and --pdf pictures of every plot.
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -10,13 +10,13 @@
 #include "commands/command_loop.h"
 #include "commands/session.h"
 #include "platform/console_program.h"
-#include "platform/plot_png.h"
+#include "platform/plot_files.h"
 #include "plot/plot_driver.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kelvorin [--batch] [--png PATTERN] [command-file]\n"
+    "Usage: kelvorin [--batch] [--png|--svg|--pdf PATTERN] [--size WxH] [--classic] [command-file]\n"
     "       kelvorin --help | --version\n"
     "\n"
     "Interactive function plotter for the terminal.\n"
@@ -24,7 +24,13 @@ constexpr const char* kUsage =
     "  command-file    command file to run after KELVORIN.INI (default extension .FUN)\n"
     "  --batch         no screen: commands from the file, then standard input;\n"
     "                  messages to standard error, tables to standard output\n"
-    "  --png PATTERN   also write every plot as a PNG file (%d becomes the plot number)\n"
+    "  --png PATTERN   also write every plot as a PNG file (%d becomes the plot number,\n"
+    "                  - is standard output for one plot)\n"
+    "  --svg PATTERN   the same as an SVG file\n"
+    "  --pdf PATTERN   the same as a PDF file\n"
+    "  --size WxH      size of those pictures in pixels (PDF: points), default 1280x960\n"
+    "  --classic       show and write the 640 x 480, 16-colour graphics screen instead\n"
+    "                  of the smooth picture\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"
@@ -32,8 +38,35 @@ constexpr const char* kUsage =
 
 struct Options {
     bool batch = false;
-    std::string png_pattern;
+    std::string png_pattern, svg_pattern, pdf_pattern;
+    kelvorin::platform::PictureFileOptions pictures;
     std::optional<std::string> command_file;
+};
+
+// The picture files of a session: the smooth renderer finds its font by the
+// session's font search and says once when it cannot.
+class PictureFiles {
+public:
+    explicit PictureFiles(const Options& options) : options_(options) {}
+
+    void attach(kelvorin::Session& session) {
+        session_ = &session;
+        session.png_pattern = options_.png_pattern;
+        session.svg_pattern = options_.svg_pattern;
+        session.pdf_pattern = options_.pdf_pattern;
+        session.plot_driver().set_picture_writer(&writer_);
+    }
+
+private:
+    const Options& options_;
+    kelvorin::Session* session_ = nullptr;
+    kelvorin::render::SmoothRenderer renderer_{[this]() -> std::optional<std::string> {
+        if (session_ == nullptr) return std::nullopt;
+        return session_->plot_driver().find_font_file(kelvorin::render::kSmoothFontFile);
+    }};
+    kelvorin::platform::PlotFileWriter writer_{renderer_, options_.pictures, [this](const std::string& message) {
+                                                   if (session_ != nullptr) session_->messages.show_message(message);
+                                               }};
 };
 
 int run_batch(const Options& options) {
@@ -42,11 +75,10 @@ int run_batch(const Options& options) {
     kelvorin::SystemClock clock;
     kelvorin::StreamTextOutput output(stdout);
     kelvorin::BatchConsole console(stdin);
-    kelvorin::platform::PngPictureWriter png_writer;
+    PictureFiles pictures(options);
     kelvorin::Session session(messages, keyboard, clock, output);
     session.attach_console(console);
-    session.png_pattern = options.png_pattern;
-    session.plot_driver().set_picture_writer(&png_writer);
+    pictures.attach(session);
     const int status = kelvorin::run_program(session, options.command_file);
     output.flush();
     return status;
@@ -68,13 +100,27 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(arg, "--batch") == 0) {
             options.batch = true;
-        } else if (std::strcmp(arg, "--png") == 0) {
+        } else if (std::strcmp(arg, "--classic") == 0) {
+            options.pictures.classic = true;
+        } else if (std::strcmp(arg, "--png") == 0 || std::strcmp(arg, "--svg") == 0 || std::strcmp(arg, "--pdf") == 0) {
             if (i + 1 >= argc) {
-                std::fputs("kelvorin: --png needs a file name pattern\n", stderr);
+                std::fprintf(stderr, "kelvorin: %s needs a file name pattern\n", arg);
                 std::fputs(kUsage, stderr);
                 return 2;
             }
-            options.png_pattern = argv[++i];
+            std::string& pattern = arg[2] == 'p' && arg[3] == 'n' ? options.png_pattern
+                                   : arg[2] == 's'                ? options.svg_pattern
+                                                                  : options.pdf_pattern;
+            pattern = argv[++i];
+        } else if (std::strcmp(arg, "--size") == 0) {
+            if (i + 1 >= argc ||
+                !kelvorin::platform::parse_picture_size(argv[i + 1], options.pictures.width, options.pictures.height)) {
+                std::fprintf(stderr, "kelvorin: --size needs WIDTHxHEIGHT, each from 1 to %d\n",
+                             kelvorin::render::kLargestSide);
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            ++i;
         } else if (arg[0] == '-' && arg[1] == '-') {
             std::fprintf(stderr, "kelvorin: unknown option %s\n", arg);
             std::fputs(kUsage, stderr);
@@ -85,10 +131,8 @@ int main(int argc, char** argv) {
         // Further command-file arguments are ignored.
     }
     if (options.batch) return run_batch(options);
-    kelvorin::platform::PngPictureWriter png_writer;
+    PictureFiles pictures(options);
     return kelvorin::platform::run_console_program(
         {options.command_file, options.png_pattern,
-         [&png_writer](kelvorin::Session& session, kelvorin::platform::ConsoleDevices&) {
-             session.plot_driver().set_picture_writer(&png_writer);
-         }});
+         [&pictures](kelvorin::Session& session, kelvorin::platform::ConsoleDevices&) { pictures.attach(session); }});
 }

@@ -47,9 +47,12 @@ public:
     // Set by the console-colour commands; the loop redraws the console
     // before the next editor read and clears it.
     bool console_redraw_pending = false;
-    // --png PATTERN: every plot's picture is also written there ("%d" is the
-    // plot's number from 1). Empty when not asked for.
+    // --png, --svg, --pdf PATTERN: every plot's picture is also written there
+    // ("%d" is the plot's number from 1; "-" is standard output, for one plot).
+    // Empty when not asked for.
     std::string png_pattern;
+    std::string svg_pattern;
+    std::string pdf_pattern;
     // The directory that KELVORIN names (read from the environment at
     // construction; tests may set it).
     std::optional<std::string> search_directory;

@@ -1,14 +1,18 @@
 // Where a finished plot picture goes besides the screen: files named from
-// the --png pattern. The writer itself (PNG through libpng) lives in the
-// platform layer; the core only names the files and reports failures.
+// the --png, --svg and --pdf patterns. The writers themselves (libpng,
+// Cairo) live in the platform layer; the core only names the files and
+// reports failures.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "plot/graphics_screen.h"
+#include "plot/plot_picture.h"
 
 namespace kelvorin::plot {
+
+enum class PictureFormat { png, svg, pdf };
 
 class PictureWriter {
 public:
@@ -18,7 +22,20 @@ public:
     // completely.
     virtual bool write_picture(const std::string& path, int width, int height, const std::uint8_t* indices,
                                const Rgb* palette) = 0;
+    // A plot in a file format: its recorded drawing calls and the graphics
+    // screen that shows it. "-" as the path means standard output. Without
+    // an override a PNG file gets the screen's picture and other formats
+    // cannot be written.
+    virtual bool write_plot(PictureFormat format, const std::string& path, const PlotPicture& picture,
+                            const GraphicsScreen& screen) {
+        (void)picture;
+        return format == PictureFormat::png &&
+               write_picture(path, GraphicsScreen::kWidth, GraphicsScreen::kHeight, screen.indices(), vga_palette());
+    }
 };
+
+// The pattern that asks for standard output.
+inline constexpr char kStandardOutputPattern[] = "-";
 
 // The file name for plot number n: every "%d" in the pattern becomes n and
 // "%%" becomes "%"; any other character, "%" included, stays as it is.

@@ -132,17 +132,47 @@ void PlotDriver::print_page() {
 
 void PlotDriver::present_picture() {
     ++picture_count_;
-    if (!session_.png_pattern.empty()) {
-        const std::string path = picture_file_name(session_.png_pattern, picture_count_);
-        // Without a writer attached the file cannot be made; that is said, not passed over.
-        const bool written = writer_ != nullptr && writer_->write_picture(path, GraphicsScreen::kWidth,
-                                                                          GraphicsScreen::kHeight, screen_.indices(),
-                                                                          vga_palette());
-        if (!written) plot_messages_.show_message(format_text("Unable to write file %s", path.c_str()));
-    }
+    write_picture_files();
     if (presenter_ == nullptr) return;
     screen_.to_rgb(rgb_);
     presenter_->show_plot(picture_, GraphicsScreen::kWidth, GraphicsScreen::kHeight, rgb_.data());
+}
+
+void PlotDriver::write_picture_files() {
+    const std::pair<PictureFormat, const std::string*> requests[] = {
+        {PictureFormat::png, &session_.png_pattern},
+        {PictureFormat::svg, &session_.svg_pattern},
+        {PictureFormat::pdf, &session_.pdf_pattern},
+    };
+    for (const auto& [format, pattern] : requests) {
+        if (pattern->empty()) continue;
+        if (*pattern == kStandardOutputPattern && picture_count_ > 1) {
+            // The first plot went to standard output; a second one after it
+            // would make the stream unreadable.
+            plot_messages_.show_message("Only the first plot is written to standard output");
+            continue;
+        }
+        const std::string path = picture_file_name(*pattern, picture_count_);
+        // Without a writer attached the file cannot be made; that is said, not passed over.
+        const bool written = writer_ != nullptr && writer_->write_plot(format, path, picture_, screen_);
+        if (!written) plot_messages_.show_message(format_text("Unable to write file %s", path.c_str()));
+    }
+}
+
+std::optional<std::string> PlotDriver::find_font_file(const std::string& name) const {
+    std::vector<std::string> candidates;
+    if (session_.search_directory) {
+        // KELVORIN names a directory, or the screen font file itself.
+        const std::string& value = *session_.search_directory;
+        const bool names_file = value.find('.') != std::string::npos;
+        const std::string directory = names_file ? value.substr(0, value.find_last_of('/') + 1) : value;
+        candidates.push_back(directory.empty() ? name : join_search_path(directory, name));
+    }
+    candidates.push_back(name);
+    for (const std::string& directory : font_fallbacks_) candidates.push_back(join_search_path(directory, name));
+    for (const std::string& path : candidates)
+        if (std::optional<std::string> found = resolve_ignoring_case(path)) return found;
+    return std::nullopt;
 }
 
 void PlotDriver::draw_plot(std::string_view argument) {

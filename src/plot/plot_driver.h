@@ -65,6 +65,11 @@ public:
         font_fallbacks_ = std::move(directories);
     }
 
+    // A font file by the screen font's search: the KELVORIN directory, the
+    // current directory, then the fallback directories; nothing when none
+    // has it.
+    std::optional<std::string> find_font_file(const std::string& name) const;
+
     const PlotFrame& frame() const { return frame_; }
     const GraphicsScreen& screen() const { return screen_; }
     // The drawing calls of the last plot drawn (empty after a dry run or a
@@ -76,8 +81,9 @@ public:
 
 private:
     PlotTrace trace() const;
-    // Writes the --png file and hands the picture to the presenter.
+    // Writes the picture files and hands the picture to the presenter.
     void present_picture();
+    void write_picture_files();
     void print_page();
 
     Session& session_;

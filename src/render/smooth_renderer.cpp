@@ -15,7 +15,6 @@ namespace kelvorin::render {
 
 namespace {
 
-constexpr int kLargestSide = 16384;
 // The graphics screen's width in pixels: one of its pixels is the unit that
 // line widths are measured in.
 constexpr double kScreenColumns = plot::GraphicsScreen::kWidth;

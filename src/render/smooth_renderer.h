@@ -23,6 +23,8 @@ typedef struct _cairo cairo_t;
 namespace kelvorin::render {
 
 inline constexpr char kSmoothFontFile[] = "DejaVuSans.ttf";
+// The largest width or height drawn.
+inline constexpr int kLargestSide = 16384;
 
 // Where the TTF file is, or nothing when it cannot be found.
 using FontFinder = std::function<std::optional<std::string>()>;

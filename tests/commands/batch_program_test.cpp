@@ -86,7 +86,8 @@ TEST(BatchProgram, HelpVersionAndBadOptions) {
     TemporaryDirectory dir;
     const ProgramRun help = run_kelvorin({"--help"}, "");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("kelvorin [--batch] [--png PATTERN] [command-file]"), std::string::npos);
+    EXPECT_NE(help.out.find("kelvorin [--batch] [--png|--svg|--pdf PATTERN] [--size WxH] [--classic] [command-file]"),
+              std::string::npos);
     const ProgramRun version = run_kelvorin({"--version"}, "");
     EXPECT_EQ(version.out.rfind("Kelvorin 3.3", 0), 0U);
     const ProgramRun bad = run_kelvorin({"--frobnicate"}, "");

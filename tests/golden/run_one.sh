@@ -24,7 +24,7 @@ cp "$here"/scripts/*.dat "$scratch/"
 status=0
 ( cd "$scratch" &&
   env -i PATH=/usr/bin:/bin HOME="$scratch" XDG_CONFIG_HOME="$scratch/.config" TERM=dumb LC_ALL=C \
-      "$bin" --batch --png picture-%d.png "$name.fun" < /dev/null > "$result/stdout" 2> "$result/stderr" ) || status=$?
+      "$bin" --batch --classic --png picture-%d.png "$name.fun" < /dev/null > "$result/stdout" 2> "$result/stderr" ) || status=$?
 echo "$status" > "$result/status"
 
 # Every file that was not an input (or was an input and changed) is an output.

@@ -1,0 +1,131 @@
+#include "render/picture_files.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <vector>
+
+namespace kelvorin::render {
+
+namespace {
+
+// Writes height rows given by row_at(y) as a PNG; configure(png, info) sets
+// the header and transforms. Fast settings: a plot picture is mostly flat
+// colour, which the quickest compression already packs well.
+template <typename Configure, typename RowAt>
+bool write_png_rows(std::FILE* out, int height, Configure configure, RowAt row_at) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, out);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    configure(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(row_at(y)));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fflush(out) == 0 && !std::ferror(out);
+}
+
+bool write_image_png(cairo_surface_t* surface, std::FILE* out) {
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    auto configure = [&](png_structp png, png_infop info) {
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_write_info(png, info);
+        // Cairo's pixels are 32-bit words 0x00RRGGBB: in memory B, G, R and
+        // an unused byte on this (little-endian) machine.
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+        png_set_bgr(png);
+    };
+    return write_png_rows(out, height, configure,
+                          [&](int y) { return data + static_cast<size_t>(y) * static_cast<size_t>(stride); });
+}
+
+cairo_status_t write_to_stream(void* closure, const unsigned char* data, unsigned int length) {
+    return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
+                                                                                     : CAIRO_STATUS_WRITE_ERROR;
+}
+
+bool draw_on(cairo_surface_t* surface, SmoothRenderer& renderer, const plot::PlotPicture& picture, int width,
+             int height) {
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
+    cairo_t* cr = cairo_create(surface);
+    renderer.draw(cr, picture, width, height);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    return drawn;
+}
+
+}  // namespace
+
+bool write_smooth_picture(SmoothRenderer& renderer, const plot::PlotPicture& picture, plot::PictureFormat format,
+                          int width, int height, std::FILE* out) {
+    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return false;
+    cairo_surface_t* surface = nullptr;
+    switch (format) {
+        case plot::PictureFormat::png:
+            surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+            break;
+        case plot::PictureFormat::svg:
+            surface = cairo_svg_surface_create_for_stream(write_to_stream, out, width, height);
+            cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+            break;
+        case plot::PictureFormat::pdf:
+            surface = cairo_pdf_surface_create_for_stream(write_to_stream, out, width, height);
+            cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Kelvorin");
+            break;
+    }
+    bool written = draw_on(surface, renderer, picture, width, height);
+    if (format == plot::PictureFormat::png) {
+        cairo_surface_flush(surface);
+        written = written && write_image_png(surface, out);
+    } else {
+        cairo_surface_finish(surface);
+        written = written && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && std::fflush(out) == 0 &&
+                  !std::ferror(out);
+    }
+    cairo_surface_destroy(surface);
+    return written;
+}
+
+bool write_palette_png(std::FILE* out, int width, int height, const std::uint8_t* indices,
+                       const plot::Rgb* palette) {
+    if (width <= 0 || height <= 0) return false;
+    auto configure = [&](png_structp png, png_infop info) {
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_color colours[16];
+        for (int i = 0; i < 16; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+        png_set_PLTE(png, info, colours, 16);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_write_info(png, info);
+    };
+    // Two pixels a byte, the left one in the high nibble.
+    std::vector<png_byte> row(static_cast<size_t>((width + 1) / 2));
+    return write_png_rows(out, height, configure, [&](int y) {
+        const std::uint8_t* source = indices + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width; x += 2) {
+            const int right = x + 1 < width ? (source[x + 1] & 15) : 0;
+            row[static_cast<size_t>(x / 2)] = static_cast<png_byte>(((source[x] & 15) << 4) | right);
+        }
+        return row.data();
+    });
+}
+
+}  // namespace kelvorin::render

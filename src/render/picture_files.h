@@ -1,0 +1,25 @@
+// Plot pictures as file bytes on a stdio stream: the smooth picture as PNG
+// (through libpng, quickly compressed), SVG (lines as paths; Cairo writes
+// the letters as glyph outlines) or PDF (lines as paths, text as text with
+// the font embedded), and the 640 x 480 screen as a 4-bit palette PNG. For
+// SVG the size is in pixels, for PDF in points. Every writer returns false
+// when anything could not be written; the caller owns the stream.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "plot/graphics_screen.h"
+#include "plot/picture_output.h"
+#include "render/smooth_renderer.h"
+
+namespace kelvorin::render {
+
+bool write_smooth_picture(SmoothRenderer& renderer, const plot::PlotPicture& picture, plot::PictureFormat format,
+                          int width, int height, std::FILE* out);
+
+// indices: width x height palette indexes 0..15, rows top to bottom.
+bool write_palette_png(std::FILE* out, int width, int height, const std::uint8_t* indices,
+                       const plot::Rgb* palette);
+
+}  // namespace kelvorin::render
