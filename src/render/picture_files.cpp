@@ -42,18 +42,35 @@ bool write_image_png(cairo_surface_t* surface, std::FILE* out) {
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
+    // Unfiltered, run-length deflate: a plot is long runs of one colour,
+    // which this packs nearly as well as the slower settings.
+    const auto quick_compression = [](png_structp png) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_strategy(png, Z_RLE);
+        // Run-length matching needs no hash table; a small one keeps zlib
+        // from sliding a large one through the window.
+        png_set_compression_mem_level(png, 5);
+    };
     auto configure = [&](png_structp png, png_infop info) {
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                      PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        quick_compression(png);
         png_write_info(png, info);
-        // Cairo's pixels are 32-bit words 0x00RRGGBB: in memory B, G, R and
-        // an unused byte on this (little-endian) machine.
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
-        png_set_bgr(png);
     };
-    return write_png_rows(out, height, configure,
-                          [&](int y) { return data + static_cast<size_t>(y) * static_cast<size_t>(stride); });
+    // Cairo's pixels are 32-bit words 0x00RRGGBB; PNG wants R, G, B bytes.
+    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+    return write_png_rows(out, height, configure, [&](int y) {
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+        png_byte* to = row.data();
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = pixels[x];
+            to[0] = static_cast<png_byte>(p >> 16);
+            to[1] = static_cast<png_byte>(p >> 8);
+            to[2] = static_cast<png_byte>(p);
+            to += 3;
+        }
+        return row.data();
+    });
 }
 
 cairo_status_t write_to_stream(void* closure, const unsigned char* data, unsigned int length) {
@@ -79,7 +96,8 @@ bool write_smooth_picture(SmoothRenderer& renderer, const plot::PlotPicture& pic
     cairo_surface_t* surface = nullptr;
     switch (format) {
         case plot::PictureFormat::png:
-            surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+            surface = create_picture_surface(width, height);
+            if (surface == nullptr) return false;
             break;
         case plot::PictureFormat::svg:
             surface = cairo_svg_surface_create_for_stream(write_to_stream, out, width, height);

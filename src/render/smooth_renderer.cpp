@@ -5,6 +5,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -81,6 +83,9 @@ public:
             if (!continuing_) cairo_move_to(cr_, x0, y0);
             cairo_line_to(cr_, x1, y1);
             continuing_ = true;
+            // Long curves are stroked a piece at a time: Cairo then reuses
+            // one small outline buffer instead of building a large one.
+            if (++segments_ == kSegmentsPerStroke) stroke();
         }
         x_ = x;
         y_ = y;
@@ -115,6 +120,7 @@ public:
         if (cairo_has_current_point(cr_)) cairo_stroke(cr_);
         cairo_new_path(cr_);
         continuing_ = false;
+        segments_ = 0;
     }
 
 private:
@@ -155,6 +161,8 @@ private:
     int color_ = -1;
     double width_ = 0, snapped_width_ = 1;
     Mode mode_ = Mode::unset;
+    static constexpr int kSegmentsPerStroke = 200;
+    int segments_ = 0;
     bool continuing_ = false;
     double x_ = 0, y_ = 0;
 };
@@ -173,6 +181,38 @@ PictureArea picture_area(int width, int height) {
     area.left = std::floor(0.5 * (width - area.width));
     area.top = std::floor(0.5 * (height - area.height));
     return area;
+}
+
+cairo_surface_t* create_picture_surface(int width, int height) {
+    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return nullptr;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    constexpr size_t kLargePage = size_t{2} << 20;
+    const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+    const size_t mapped = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    // Fresh anonymous memory is zero: the picture starts black.
+    void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return nullptr;
+    madvise(memory, mapped, MADV_HUGEPAGE);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(memory), CAIRO_FORMAT_RGB24, width, height, stride);
+    struct Mapping {
+        void* memory;
+        size_t bytes;
+    };
+    static const cairo_user_data_key_t kMappingKey{};
+    auto* mapping = new Mapping{memory, mapped};
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &kMappingKey, mapping, [](void* data) {
+            auto* m = static_cast<Mapping*>(data);
+            munmap(m->memory, m->bytes);
+            delete m;
+        }) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        munmap(memory, mapped);
+        delete mapping;
+        return nullptr;
+    }
+    return surface;
 }
 
 SmoothRenderer::SmoothRenderer(FontFinder find_font) : find_font_(std::move(find_font)) {}
@@ -240,12 +280,8 @@ void SmoothRenderer::draw(cairo_t* cr, const plot::PlotPicture& picture, int wid
 
 std::vector<std::uint8_t> SmoothRenderer::render_rgb(const plot::PlotPicture& picture, int width, int height) {
     std::vector<std::uint8_t> rgb;
-    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return rgb;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return rgb;
-    }
+    cairo_surface_t* surface = create_picture_surface(width, height);
+    if (surface == nullptr) return rgb;
     cairo_t* cr = cairo_create(surface);
     draw(cr, picture, width, height);
     cairo_destroy(cr);

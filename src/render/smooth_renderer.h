@@ -19,6 +19,7 @@
 #include "plot/plot_picture.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace kelvorin::render {
 
@@ -34,6 +35,12 @@ struct PictureArea {
     double left = 0, top = 0, width = 0, height = 0;
 };
 PictureArea picture_area(int width, int height);
+
+// A black RGB24 image surface of width x height pixels, null when it cannot
+// be made. Its memory is asked for in large pages: a picture of a few
+// million pixels is then ready after a few page faults instead of
+// thousands, which is most of the time a large picture takes.
+cairo_surface_t* create_picture_surface(int width, int height);
 
 class SmoothRenderer {
 public:
