@@ -8,6 +8,7 @@
 
 #include <chafa.h>
 
+#include "platform/kitty_image.h"
 #include "platform/terminfo_text.h"
 #include "platform/text_cell_writer.h"
 #include "plot/text_cell_picture.h"
@@ -145,46 +146,66 @@ void TerminalPresenter::cell_pixels(int& width, int& height) {
 std::string TerminalPresenter::render_plot(const plot::PlotPicture& picture, int width, int height,
                                            const unsigned char* rgb, const CellArea& area) {
     if (area.columns <= 0 || area.rows <= 0) return {};
-    if (graphics().mode != PictureMode::TextCells) return render_image(width, height, rgb, area);
     int cell_width = 0, cell_height = 0;
     cell_pixels(cell_width, cell_height);
-    plot::TextCellPicture cells(area.columns, area.rows,
-                                static_cast<double>(cell_width) / static_cast<double>(cell_height));
-    picture.replay(cells);
-    return text_cells_to_ansi(cells, area.top, area.left);
+    if (graphics().mode == PictureMode::TextCells) {
+        plot::TextCellPicture cells(area.columns, area.rows,
+                                    static_cast<double>(cell_width) / static_cast<double>(cell_height));
+        picture.replay(cells);
+        return text_cells_to_ansi(cells, area.top, area.left);
+    }
+    if (!smooth_renderer_) return render_image(width, height, rgb, area);
+    // The plot drawn afresh for exactly the cells it will cover.
+    const CellArea fit = fit_cells(plot::PlotPicture::kAspect, area, cell_width, cell_height);
+    const int pixel_width = fit.columns * cell_width, pixel_height = fit.rows * cell_height;
+    const std::vector<std::uint8_t> pixels = smooth_renderer_(picture, pixel_width, pixel_height);
+    if (pixels.empty()) return render_image(width, height, rgb, area);
+    return encode_image(pixels.data(), pixel_width, pixel_height, fit, cell_width, cell_height);
+}
+
+CellArea TerminalPresenter::fit_cells(double aspect, const CellArea& area, int cell_width, int cell_height) const {
+    // The largest rectangle of whole cells of the picture's shape, centred.
+    const double area_width = static_cast<double>(area.columns) * cell_width;
+    const double area_height = static_cast<double>(area.rows) * cell_height;
+    double fit_width = area_width, fit_height = area_width / aspect;
+    if (fit_height > area_height) {
+        fit_height = area_height;
+        fit_width = area_height * aspect;
+    }
+    CellArea fit;
+    fit.columns = std::clamp(static_cast<int>(fit_width / cell_width), 1, area.columns);
+    fit.rows = std::clamp(static_cast<int>(fit_height / cell_height), 1, area.rows);
+    fit.top = area.top + (area.rows - fit.rows) / 2;
+    fit.left = area.left + (area.columns - fit.columns) / 2;
+    return fit;
 }
 
 std::string TerminalPresenter::render_image(int width, int height, const unsigned char* rgb, const CellArea& area) {
     if (width <= 0 || height <= 0 || area.columns <= 0 || area.rows <= 0) return {};
-    const TerminalGraphics& known = graphics();
     int cell_width = 0, cell_height = 0;
     cell_pixels(cell_width, cell_height);
-    // The largest rectangle of whole cells of the picture's shape, centred.
-    const double picture_aspect = static_cast<double>(width) / height;
-    const double area_width = static_cast<double>(area.columns) * cell_width;
-    const double area_height = static_cast<double>(area.rows) * cell_height;
-    double fit_width = area_width, fit_height = area_width / picture_aspect;
-    if (fit_height > area_height) {
-        fit_height = area_height;
-        fit_width = area_height * picture_aspect;
-    }
-    const int columns = std::clamp(static_cast<int>(fit_width / cell_width), 1, area.columns);
-    const int rows = std::clamp(static_cast<int>(fit_height / cell_height), 1, area.rows);
+    const CellArea fit = fit_cells(static_cast<double>(width) / height, area, cell_width, cell_height);
+    return encode_image(rgb, width, height, fit, cell_width, cell_height);
+}
+
+std::string TerminalPresenter::encode_image(const unsigned char* rgb, int width, int height, const CellArea& fit,
+                                            int cell_width, int cell_height) {
+    const TerminalGraphics& known = graphics();
     std::string printed =
-        chafa_print(environment_, known.mode, width, height, rgb, columns, rows, cell_width, cell_height);
+        known.mode == PictureMode::Kitty
+            ? kitty_image(rgb, width, height, fit.columns, fit.rows)
+            : chafa_print(environment_, known.mode, width, height, rgb, fit.columns, fit.rows, cell_width, cell_height);
     if (known.through_tmux) printed = wrap_images_for_tmux(printed);
-    const int top = area.top + (area.rows - rows) / 2;
-    const int left = area.left + (area.columns - columns) / 2;
     // Symbols come row by row, each ended by a line feed: each row is
     // placed by a cursor move instead, as the tty may be raw.
-    std::string text = cursor_to(top, left);
-    text.reserve(printed.size() + static_cast<std::size_t>(rows) * 12 + 16);
-    int row = top;
+    std::string text = cursor_to(fit.top, fit.left);
+    text.reserve(printed.size() + static_cast<std::size_t>(fit.rows) * 12 + 16);
+    int row = fit.top;
     for (std::size_t i = 0; i < printed.size(); ++i) {
         if (printed[i] != '\n') {
             text += printed[i];
         } else if (i + 1 < printed.size()) {
-            text += cursor_to(++row, left);
+            text += cursor_to(++row, fit.left);
         }
     }
     return text;

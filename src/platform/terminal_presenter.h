@@ -14,6 +14,7 @@
 // The terminal is reached only through the hooks given.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -81,7 +82,16 @@ public:
     // The escape text that draws a ready picture scaled into the area.
     std::string render_image(int width, int height, const unsigned char* rgb, const CellArea& area);
 
+    // Draws a plot as RGB pixels (3 bytes each, rows top to bottom) of the
+    // size asked; empty when it cannot. Without one, images show the
+    // graphics screen's picture scaled.
+    using SmoothRenderer = std::function<std::vector<std::uint8_t>(const plot::PlotPicture&, int, int)>;
+    void set_smooth_renderer(SmoothRenderer renderer) { smooth_renderer_ = std::move(renderer); }
+
 private:
+    CellArea fit_cells(double aspect, const CellArea& area, int cell_width, int cell_height) const;
+    std::string encode_image(const unsigned char* rgb, int width, int height, const CellArea& fit, int cell_width,
+                             int cell_height);
     void begin_showing();
     void keep_picture(int width, int height, const unsigned char* rgb);
     void draw();
@@ -89,6 +99,7 @@ private:
     PictureTerminal terminal_;
     std::vector<std::string> environment_;
     std::optional<TerminalGraphics> graphics_;
+    SmoothRenderer smooth_renderer_;
     bool showing_ = false;
     std::optional<plot::PlotPicture> plot_;
     int width_ = 0, height_ = 0;
