@@ -1,5 +1,5 @@
-// One F1 picture for the terminal, drawn and encoded as the presenter writes
-// it, then written to /dev/null: a plot of four functions of 2000 points
+// One F1 picture for the terminal, drawn (the smooth renderer for images)
+// and encoded as the presenter writes it, then written to /dev/null: a plot of four functions of 2000 points
 // with grid, labels and title, as text cells for a terminal of 200 x 60,
 // and as a sixel and a kitty picture for a terminal of 1920 x 1440 pixels.
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include "platform/terminal_presenter.h"
 #include "plot/graphics_screen.h"
 #include "plot/plot_picture.h"
+#include "render/smooth_renderer.h"
 
 namespace {
 
@@ -72,6 +73,11 @@ void picture_to_dev_null(benchmark::State& state, kelvorin::platform::PictureMod
     kelvorin::platform::TerminalPresenter presenter(fixed_terminal(columns, rows, cell_width, cell_height),
                                                     {"TERM=xterm-256color"});
     presenter.set_graphics({mode, false, cell_width, cell_height});
+    kelvorin::render::SmoothRenderer renderer(
+        []() -> std::optional<std::string> { return std::string(KELVORIN_SOURCE_FONT_DIR "/DejaVuSans.ttf"); });
+    presenter.set_smooth_renderer([&renderer](const PlotPicture& picture, int width, int height) {
+        return renderer.render_rgb(picture, width, height);
+    });
     const int null = open("/dev/null", O_WRONLY);
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -81,6 +87,13 @@ void picture_to_dev_null(benchmark::State& state, kelvorin::platform::PictureMod
     }
     close(null);
     state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void smooth_render_1920x1440(benchmark::State& state) {
+    const PlotPicture plot = four_function_plot();
+    kelvorin::render::SmoothRenderer renderer(
+        []() -> std::optional<std::string> { return std::string(KELVORIN_SOURCE_FONT_DIR "/DejaVuSans.ttf"); });
+    for (auto _ : state) benchmark::DoNotOptimize(renderer.render_rgb(plot, 1920, 1440));
 }
 
 void text_cells_200x60(benchmark::State& state) {
@@ -95,6 +108,11 @@ void kitty_1920x1440(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(text_cells_200x60)->Name("terminal/text_cells_200x60")->Unit(benchmark::kMillisecond);
-BENCHMARK(sixel_1920x1440)->Name("terminal/sixel_1920x1440")->Unit(benchmark::kMillisecond);
-BENCHMARK(kitty_1920x1440)->Name("terminal/kitty_1920x1440")->Unit(benchmark::kMillisecond);
+// Process CPU time: chafa encodes on threads of its own.
+BENCHMARK(smooth_render_1920x1440)
+    ->Name("terminal/smooth_render_only_1920x1440")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(text_cells_200x60)->Name("terminal/text_cells_200x60")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(sixel_1920x1440)->Name("terminal/sixel_1920x1440")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(kitty_1920x1440)->Name("terminal/kitty_1920x1440")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

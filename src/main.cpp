@@ -134,5 +134,6 @@ int main(int argc, char** argv) {
     PictureFiles pictures(options);
     return kelvorin::platform::run_console_program(
         {options.command_file, options.png_pattern,
-         [&pictures](kelvorin::Session& session, kelvorin::platform::ConsoleDevices&) { pictures.attach(session); }});
+         [&pictures](kelvorin::Session& session, kelvorin::platform::ConsoleDevices&) { pictures.attach(session); },
+         options.pictures.classic});
 }

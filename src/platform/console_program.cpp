@@ -16,6 +16,7 @@
 #include "plot/plot_driver.h"
 #include "platform/terminal_presenter.h"
 #include "platform/text_view.h"
+#include "render/smooth_renderer.h"
 
 namespace kelvorin::platform {
 namespace {
@@ -59,6 +60,16 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
         },
         [&keyboard](std::string bytes) { keyboard.give_back_input(bytes); },
     });
+    render::SmoothRenderer renderer([&session]() -> std::optional<std::string> {
+        return session.plot_driver().find_font_file(render::kSmoothFontFile);
+    });
+    if (options.classic) {
+        presenter.set_classic(true);
+    } else {
+        presenter.set_smooth_renderer([&renderer](const plot::PlotPicture& picture, int width, int height) {
+            return renderer.render_rgb(picture, width, height);
+        });
+    }
     keyboard.set_picture_resize_callback([&presenter] { presenter.redraw(); });
     session.plot_driver().set_presenter(&presenter);
     session.png_pattern = options.png_pattern;

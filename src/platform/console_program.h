@@ -8,9 +8,9 @@
 // status: 0 for the normal ends, 1 when there is no terminal or memory ran
 // out ("Insufficient memory available" on standard output).
 //
-// Plots are shown through the terminal presenter (images where the terminal
-// has them, else text cells), which leaves curses for the picture and comes
-// back through the terminal. attach, when given,
+// Plots are shown through the terminal presenter (smooth images at the
+// terminal's size where the terminal has them, else text cells), which
+// leaves curses for the picture and comes back through the terminal. attach, when given,
 // runs once the session exists and before start-up, for anything more the
 // caller wants to wire to the session or the terminal.
 #pragma once
@@ -36,6 +36,9 @@ struct ConsoleProgramOptions {
     std::optional<std::string> command_file;
     std::string png_pattern;
     std::function<void(Session&, ConsoleDevices&)> attach;
+    // Show the 640 x 480 graphics screen instead of the plot drawn for the
+    // terminal.
+    bool classic = false;
 };
 
 int run_console_program(const ConsoleProgramOptions& options);

@@ -33,9 +33,19 @@ void append_base64(std::string& out, const unsigned char* data, std::size_t size
 std::string kitty_image(const std::uint8_t* rgb, int width, int height, int columns, int rows) {
     if (rgb == nullptr || width <= 0 || height <= 0) return {};
     const uLong size = static_cast<uLong>(width) * static_cast<uLong>(height) * 3;
+    // Run-length matches only: a plot is long runs of one colour, and this
+    // is the quickest way zlib has to pack them.
     std::vector<unsigned char> packed(compressBound(size));
-    uLongf packed_size = packed.size();
-    if (compress2(packed.data(), &packed_size, rgb, size, 1) != Z_OK) return {};
+    z_stream stream{};
+    if (deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return {};
+    stream.next_in = const_cast<Bytef*>(rgb);
+    stream.avail_in = static_cast<uInt>(size);
+    stream.next_out = packed.data();
+    stream.avail_out = static_cast<uInt>(packed.size());
+    const int status = deflate(&stream, Z_FINISH);
+    const std::size_t packed_size = stream.total_out;
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END) return {};
     // Each chunk's raw bytes are a multiple of 3, so each base64 part stands alone.
     constexpr std::size_t kRawChunk = kChunk / 4 * 3;
     std::string out;

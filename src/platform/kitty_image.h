@@ -1,5 +1,5 @@
 // A picture as a kitty graphics protocol image: the RGB pixels compressed
-// with zlib (quick level), in base64 chunks of 4096 bytes, shown at the
+// with zlib (run lengths only, the quickest), in base64 chunks of 4096 bytes, shown at the
 // cursor over columns x rows cells. The terminal is asked not to answer
 // (q=2), so no reply comes back among the keys.
 #pragma once

@@ -73,6 +73,12 @@ std::string chafa_print(const std::vector<std::string>& environment, PictureMode
     chafa_canvas_config_set_pixel_mode(config, pixel_mode_of(mode));
     chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
     chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+    if (mode != PictureMode::TextCells) {
+        // A plot is flat colours with smoothed edges: no dithering, and the
+        // quickest palette search is as good as the slowest.
+        chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+        chafa_canvas_config_set_work_factor(config, 0.0f);
+    }
     ChafaSymbolMap* symbols = chafa_symbol_map_new();
     chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER |
                                                                        CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_DIAGONAL));
@@ -232,6 +238,10 @@ void TerminalPresenter::show_picture(int width, int height, const unsigned char*
 
 void TerminalPresenter::show_plot(const plot::PlotPicture& picture, int width, int height, const unsigned char* rgb) {
     if (width <= 0 || height <= 0) return;
+    if (classic_) {
+        show_picture(width, height, rgb);
+        return;
+    }
     begin_showing();
     plot_ = picture;
     keep_picture(width, height, rgb);

@@ -87,6 +87,8 @@ public:
     // graphics screen's picture scaled.
     using SmoothRenderer = std::function<std::vector<std::uint8_t>(const plot::PlotPicture&, int, int)>;
     void set_smooth_renderer(SmoothRenderer renderer) { smooth_renderer_ = std::move(renderer); }
+    // Classic: plots are shown as the graphics screen's picture, scaled.
+    void set_classic(bool classic) { classic_ = classic; }
 
 private:
     CellArea fit_cells(double aspect, const CellArea& area, int cell_width, int cell_height) const;
@@ -100,6 +102,7 @@ private:
     std::vector<std::string> environment_;
     std::optional<TerminalGraphics> graphics_;
     SmoothRenderer smooth_renderer_;
+    bool classic_ = false;
     bool showing_ = false;
     std::optional<plot::PlotPicture> plot_;
     int width_ = 0, height_ = 0;

@@ -128,5 +128,31 @@ TEST_F(PresenterOnPipe, ImagesAreCentredAndWrappedForTmux) {
     EXPECT_EQ(sixels.rfind("\x1b[3;8H\x1bP", 0), 0u) << sixels.substr(0, 40);
 }
 
+TEST(TerminalPresenter, ImagesAreDrawnAtTheTerminalsPixelSizeAgainAfterAResize) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    int columns = 40, rows = 13;  // one row stays free under an image
+    PictureTerminal terminal{{}, {}, [&] { return fds[1]; }, [&](int& c, int& r) { c = columns, r = rows; },
+                             [&](int& w, int& h) { w = columns * 10, h = rows * 20; }, {}};
+    TerminalPresenter presenter(terminal, {"TERM=xterm-kitty"});
+    presenter.set_graphics(TerminalGraphics{PictureMode::Kitty, false, 0, 0});
+    std::vector<std::pair<int, int>> asked;
+    presenter.set_smooth_renderer([&](const plot::PlotPicture&, int width, int height) {
+        asked.emplace_back(width, height);
+        return std::vector<std::uint8_t>(static_cast<size_t>(width * height * 3), 90);
+    });
+    const std::vector<unsigned char> screen(64 * 48 * 3, 0);
+    presenter.show_plot(plot::PlotPicture(), 64, 48, screen.data());
+    // 40 x 12 cells of 10 x 20 pixels: the widest 4:3 picture is 32 x 12 cells.
+    const std::string first = presenter.render_plot(plot::PlotPicture(), 64, 48, screen.data(), {0, 0, 40, 12});
+    EXPECT_EQ(first.rfind("\x1b[1;5H\x1b_Ga=T,q=2,f=24,o=z,s=320,v=240,c=32,r=12,", 0), 0u) << first.substr(0, 60);
+    columns = 100, rows = 31;
+    presenter.redraw();
+    presenter.end_picture();
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{320, 240}, {320, 240}, {800, 600}}));
+    close(fds[1]);
+    close(fds[0]);
+}
+
 }  // namespace
 }  // namespace kelvorin::platform

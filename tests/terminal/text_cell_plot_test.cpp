@@ -222,9 +222,16 @@ TEST(TextCellPlot, TitleLabelsAndCurveColoursReadBackFromTmux) {
         }
         EXPECT_EQ(dots_of_colour.count(39), 0u);
 
-        // A key brings the console back.
+        // The cursor is hidden while the plot is shown and comes back with
+        // the console; a resize draws the plot again for the new size.
+        EXPECT_EQ(pane.tmux("display -p -t kt '#{cursor_flag}'"), "0\n");
+        const std::string wider = std::to_string(columns + 40);
+        pane.tmux("resize-window -t kt -x " + wider + " -y " + std::to_string(rows));
+        EXPECT_TRUE(pane.wait_for(std::string(static_cast<size_t>((columns + 40) / 2 - 8), ' ') + "A sine wave"))
+            << pane.capture();
         pane.keys("Space");
         EXPECT_TRUE(pane.wait_for("F5=Run example")) << pane.capture();
+        EXPECT_EQ(pane.tmux("display -p -t kt '#{cursor_flag}'"), "1\n");
     }
     std::filesystem::remove_all(dir);
 }
