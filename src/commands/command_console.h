@@ -35,12 +35,13 @@ public:
     virtual void beep() = 0;
 };
 
-// The plot request of F1, F2 and PLOT. Returns 0 when nothing was plotted
+// The plot request of F1, F2 and PLOT. print_once prints this plot even when
+// PRINT is off and does not wait (F2). Returns 0 when nothing was plotted
 // because the points could not be computed.
 class PlotService {
 public:
     virtual ~PlotService() = default;
-    virtual int run_plot(std::string_view argument) = 0;
+    virtual int run_plot(std::string_view argument, bool print_once) = 0;
     // TAB's axis scaling (compute_scaling with tick_mode), run after the
     // points are computed and before the table is printed; its diagnostic
     // lines go to the session's text output. Does nothing until the plot

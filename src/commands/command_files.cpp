@@ -1,6 +1,6 @@
 #include "commands/command_files.h"
 
-#include "commands/file_search.h"
+#include "core/file_search.h"
 
 namespace kelvorin {
 

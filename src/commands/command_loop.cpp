@@ -51,15 +51,11 @@ void handle_event(Session& session, int code) {
             session.end_program(0);
             break;
         case kKeyF1:
-            session.plot_service().run_plot("");
+            session.plot_service().run_plot("", false);
             break;
-        case kKeyF2: {
-            const std::int16_t saved = session.settings.print_mode;
-            session.settings.print_mode = 2;
-            session.plot_service().run_plot("");
-            session.settings.print_mode = saved;
+        case kKeyF2:
+            session.plot_service().run_plot("", true);
             break;
-        }
         case kKeyF3:
             console.show_help();
             console.redraw_console();

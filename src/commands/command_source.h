@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/file_search.h"
+#include "core/file_search.h"
 
 namespace kelvorin {
 

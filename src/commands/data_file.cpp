@@ -4,7 +4,7 @@
 
 #include "commands/arguments.h"
 #include "commands/data_points_reader.h"
-#include "commands/file_search.h"
+#include "core/file_search.h"
 
 namespace kelvorin {
 

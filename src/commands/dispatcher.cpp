@@ -238,8 +238,11 @@ void help(Session& session) {
 }
 
 void table(Session& session) {
-    list_points(session.settings, session.points, session.messages, session.output,
-                [&session](int tick_mode) { session.plot_service().scale_for_table(tick_mode); });
+    // The table shows the points a plot would use, so they are computed and
+    // scaled as for a plot (the scaling writes its trace first).
+    if (!compute_table_points(session.settings, session.points, session.messages)) return;
+    session.plot_service().scale_for_table(session.settings.label_on);
+    write_point_table(session.settings, session.points, session.output);
 }
 
 }  // namespace
@@ -302,7 +305,7 @@ void dispatch_command(Session& session, const char* joined, const char* k, char*
     } else if (starts(k, "PDE")) {
         printer_device(session, argument);
     } else if (exactly(k, "P") || starts(k, "PL")) {
-        session.plot_service().run_plot(argument);
+        session.plot_service().run_plot(argument, false);
     } else if (starts(k, "PRE")) {
         resolution(session, argument);
     } else if (starts(k, "WID")) {

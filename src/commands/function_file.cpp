@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "commands/arguments.h"
-#include "commands/file_search.h"
+#include "core/file_search.h"
 
 namespace kelvorin {
 

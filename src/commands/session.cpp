@@ -1,15 +1,27 @@
 #include "commands/session.h"
 
 #include "commands/batch_io.h"
-#include "commands/file_search.h"
+#include "commands/plot_command.h"
+#include "core/file_search.h"
 #include "plot/plot_driver.h"
 
 namespace kelvorin {
 
-namespace {
+// The session's own plot instances: the frame and drawing devices, the
+// driver that draws on them and the command-side steps around it.
+struct SessionPlots {
+    explicit SessionPlots(Session& session)
+        : kept_messages(session.messages),
+          driver({session.settings, session.points, frame, devices, kept_messages, session.output,
+                  session.search_directory, session.png_pattern, session.svg_pattern, session.pdf_pattern}),
+          command(session, driver, kept_messages) {}
 
-
-}  // namespace
+    KeptMessages kept_messages;
+    plot::PlotFrame frame;
+    plot::PlotDevices devices;
+    plot::PlotDriver driver;
+    PlotCommand command;
+};
 
 Session::Session(Messages& messages_in, Keyboard& keyboard_in, Clock& clock_in, TextOutput& output_in)
     : messages(messages_in),
@@ -19,13 +31,13 @@ Session::Session(Messages& messages_in, Keyboard& keyboard_in, Clock& clock_in, 
       compiler(messages_in),
       search_directory(kelvorin_directory_from_environment()),
       own_console_(std::make_unique<BatchConsole>(nullptr)),
-      own_plot_service_(std::make_unique<plot::PlotDriver>(*this)),
+      own_plots_(std::make_unique<SessionPlots>(*this)),
       console_(own_console_.get()),
-      plot_service_(own_plot_service_.get()) {}
+      plot_service_(&own_plots_->command) {}
 
 Session::~Session() = default;
 
-plot::PlotDriver& Session::plot_driver() { return static_cast<plot::PlotDriver&>(*own_plot_service_); }
+plot::PlotDriver& Session::plot_driver() { return own_plots_->driver; }
 
 void Session::reset_settings() {
     reset_plot_fields(settings);

@@ -4,7 +4,8 @@
 //
 // The console is attached after construction; until then a silent console
 // without input stands in. The plot service is the session's own plot
-// driver unless another is attached. end_program never leaves the process:
+// driver with the command-side steps around it (PlotCommand) unless another
+// is attached. end_program never leaves the process:
 // it asks the command loop to return the exit status.
 #pragma once
 
@@ -14,7 +15,7 @@
 
 #include "commands/command_console.h"
 #include "commands/command_source.h"
-#include "commands/plot_settings.h"
+#include "curve/plot_settings.h"
 #include "core/messages.h"
 #include "core/outside_world.h"
 #include "curve/point_buffer.h"
@@ -25,6 +26,7 @@ namespace kelvorin {
 namespace plot {
 class PlotDriver;
 }
+struct SessionPlots;
 
 class Session {
 public:
@@ -57,17 +59,13 @@ public:
     // construction; tests may set it).
     std::optional<std::string> search_directory;
 
-    expr::EvaluationContext evaluation_context() {
-        return {settings.param_value.data(), settings.param_defined.data(), &messages};
-    }
-
     // The console and the plot service; both must outlive the session.
     void attach_console(CommandConsole& console) { console_ = &console; }
     void attach_plot_service(PlotService& plot) { plot_service_ = &plot; }
     CommandConsole& console() { return *console_; }
     PlotService& plot_service() { return *plot_service_; }
-    // The session's own plot service, the plot driver: the platform attaches
-    // the picture presenter and the --png writer to it.
+    // The session's own plot driver: the platform attaches the picture
+    // presenter and the --png writer to it.
     plot::PlotDriver& plot_driver();
 
     bool command_file_running() const { return sources.depth() > 0; }
@@ -86,7 +84,7 @@ public:
 
 private:
     std::unique_ptr<CommandConsole> own_console_;
-    std::unique_ptr<PlotService> own_plot_service_;
+    std::unique_ptr<SessionPlots> own_plots_;
     CommandConsole* console_;
     PlotService* plot_service_;
     bool ending_ = false;

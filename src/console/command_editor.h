@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/plot_settings.h"
+#include "curve/plot_settings.h"
 #include "console/screen.h"
 #include "core/messages.h"
 

@@ -6,7 +6,7 @@
 // gives all six colours 7 on a monochrome terminal, else the colour defaults.
 #pragma once
 
-#include "commands/plot_settings.h"
+#include "curve/plot_settings.h"
 #include "console/screen.h"
 
 namespace kelvorin::console {

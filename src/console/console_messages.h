@@ -7,7 +7,7 @@
 // frame is never overwritten.
 #pragma once
 
-#include "commands/plot_settings.h"
+#include "curve/plot_settings.h"
 #include "console/screen.h"
 #include "core/messages.h"
 

@@ -6,7 +6,7 @@
 // key. show_help runs the menu until Enter or Escape (or the input ends).
 #pragma once
 
-#include "commands/plot_settings.h"
+#include "curve/plot_settings.h"
 #include "console/help_texts.h"
 #include "console/key_reader.h"
 #include "console/screen.h"

@@ -5,7 +5,7 @@
 // Plot kind 5 (data) is never computed: callers skip it.
 #pragma once
 
-#include "commands/plot_settings.h"
+#include "curve/plot_settings.h"
 #include "core/messages.h"
 #include "curve/point_buffer.h"
 

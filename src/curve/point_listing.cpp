@@ -6,12 +6,12 @@
 
 namespace kelvorin {
 
-void list_points(const PlotSettings& settings, PointBuffer& points, Messages& messages, TextOutput& output,
-                 const TableScaling& scale) {
-    const bool data = settings.plot_kind == kKindData;
-    if (!data && !compute_points(settings, points, messages)) return;
-    if (scale) scale(settings.label_on);
+bool compute_table_points(const PlotSettings& settings, PointBuffer& points, Messages& messages) {
+    return settings.plot_kind == kKindData || compute_points(settings, points, messages);
+}
 
+void write_point_table(const PlotSettings& settings, const PointBuffer& points, TextOutput& output) {
+    const bool data = settings.plot_kind == kKindData;
     std::vector<int> columns;
     if (data) {
         columns.push_back(0);

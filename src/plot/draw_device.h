@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "commands/plot_settings.h"
+#include "curve/plot_settings.h"
 #include "curve/point_buffer.h"
 #include "plot/graphics_screen.h"
 #include "plot/picture_device.h"
@@ -36,9 +36,9 @@ public:
         if (picture_ != nullptr && !settings_.debug_on) picture_->set_part(part);
     }
 
-    // True while this plot also draws on an open printer page: print_mode is
-    // not 0 and the page has not been abandoned.
-    bool printing() const { return page_open_ && settings_.print_mode != 0; }
+    // True while this plot also draws on an open printer page: the plot is
+    // printed and the page has not been abandoned.
+    bool printing() const { return page_open_; }
     void set_page_open(bool open) { page_open_ = open; }
 
     GraphicsScreen& screen() { return screen_; }

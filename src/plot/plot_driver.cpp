@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "commands/file_search.h"
-#include "commands/waits.h"
+#include "core/file_search.h"
+
 #include "curve/point_generation.h"
 #include "plot/draw_device.h"
 #include "plot/plot_axes.h"
@@ -47,40 +47,37 @@ std::optional<std::string> font_path_from_environment(const std::string& value) 
     return path;
 }
 
-PlotDriver::PlotDriver(Session& session)
-    : session_(session), plot_messages_(session.messages), font_fallbacks_{KELVORIN_DATA_DIR, KELVORIN_SOURCE_FONT_DIR} {}
+PlotDriver::PlotDriver(PlotContext context)
+    : context_(context), font_fallbacks_{KELVORIN_DATA_DIR, KELVORIN_SOURCE_FONT_DIR} {}
 
 PlotTrace PlotDriver::trace() const {
-    return session_.settings.debug_on ? PlotTrace(&session_.output) : PlotTrace();
+    return context_.settings.debug_on ? PlotTrace(&context_.output) : PlotTrace();
 }
 
-int PlotDriver::run_plot(std::string_view argument) {
-    PlotSettings& settings = session_.settings;
-    init_plot_area(frame_, settings);
-    if (settings.plot_kind != kKindData && !compute_points(settings, session_.points, session_.messages)) return 0;
-    compute_scaling(frame_, settings, session_.points, settings.label_on || settings.grid_on, trace());
-    plot_messages_.forget();
-    draw_plot(argument);
-    session_.console().redraw_console();
-    // Failures reported while the picture was up (fonts, printer, picture
-    // file) stay on the message lines that the redrawn console cleared.
-    if (!session_.messages.message_shown()) plot_messages_.replay();
-    return 1;
+bool PlotDriver::prepare_plot() {
+    const PlotSettings& settings = context_.settings;
+    init_plot_area(context_.frame, settings);
+    if (settings.plot_kind != kKindData && !compute_points(settings, context_.points, context_.messages)) {
+        return false;
+    }
+    compute_scaling(context_.frame, settings, context_.points, settings.label_on || settings.grid_on, trace());
+    return true;
 }
 
 void PlotDriver::scale_for_table(int tick_mode) {
-    init_plot_area(frame_, session_.settings);
-    compute_scaling(frame_, session_.settings, session_.points, tick_mode != 0, trace());
+    init_plot_area(context_.frame, context_.settings);
+    compute_scaling(context_.frame, context_.settings, context_.points, tick_mode != 0, trace());
 }
 
 int PlotDriver::register_plot_fonts() {
-    if (session_.settings.debug_on) return 1;
-    const auto try_file = [this](const std::string& path) {
+    if (context_.settings.debug_on) return 1;
+    GraphicsScreen& screen = context_.devices.screen;
+    const auto try_file = [this, &screen](const std::string& path) {
         const std::optional<std::string> found = resolve_ignoring_case(path);
-        if (found && screen_.register_fonts(*found) > 0) fonts_registered_ = true;
+        if (found && screen.register_fonts(*found) > 0) fonts_registered_ = true;
     };
-    if (session_.search_directory) {
-        if (const auto path = font_path_from_environment(*session_.search_directory)) try_file(*path);
+    if (context_.search_directory) {
+        if (const auto path = font_path_from_environment(*context_.search_directory)) try_file(*path);
     }
     if (!fonts_registered_) try_file(kScreenFontFile);
     for (const std::string& directory : font_fallbacks_) {
@@ -88,82 +85,86 @@ int PlotDriver::register_plot_fonts() {
         try_file(join_search_path(directory, kScreenFontFile));
     }
     if (!fonts_registered_) {
-        plot_messages_.show_message("Unable to open KELVORIN.FON font file.");
-        plot_messages_.show_message2("You may either place the font file in the current directory");
-        plot_messages_.show_message3("or put an 'export KELVORIN=directory' line in your shell start-up file.");
+        context_.messages.show_message("Unable to open KELVORIN.FON font file.");
+        context_.messages.show_message2("You may either place the font file in the current directory");
+        context_.messages.show_message3("or put an 'export KELVORIN=directory' line in your shell start-up file.");
         return 0;
     }
-    screen_.set_color(2);
-    canvas_.set_line_width(1);
+    screen.set_color(2);
+    context_.devices.canvas.set_line_width(1);
     return 1;
 }
 
-void PlotDriver::open_graphics() {
+void PlotDriver::open_graphics(bool printing) {
     page_open_ = false;
-    const PlotSettings& settings = session_.settings;
+    const PlotSettings& settings = context_.settings;
     if (settings.debug_on) return;
-    if (screen_.set_graphics_mode()) screen_.set_window(0, 0, kWindowWidth, kWindowHeight);
-    if (settings.print_mode == 0) return;
+    GraphicsScreen& screen = context_.devices.screen;
+    RasterCanvas& canvas = context_.devices.canvas;
+    if (screen.set_graphics_mode()) screen.set_window(0, 0, kWindowWidth, kWindowHeight);
+    if (!printing) return;
     const std::optional<PageGeometry> page = page_geometry(settings.printer_resolution, settings.print_width);
     if (!page) {
-        plot_messages_.show_message(format_text("Print width %lG is too small to print", settings.print_width));
+        context_.messages.show_message(format_text("Print width %lG is too small to print", settings.print_width));
         return;
     }
-    if (!canvas_.begin_page(page->width_dots, page->height_dots, page->resolution_code)) {
-        plot_messages_.show_message(canvas_.failure().value_or("Unable to start the printer page"));
+    if (!canvas.begin_page(page->width_dots, page->height_dots, page->resolution_code)) {
+        context_.messages.show_message(canvas.failure().value_or("Unable to start the printer page"));
         return;
     }
-    canvas_.set_window(0, kWindowWidth, 0, kWindowHeight);
+    canvas.set_window(0, kWindowWidth, 0, kWindowHeight);
     page_open_ = true;
 }
 
 void PlotDriver::close_graphics() {
-    if (session_.settings.debug_on) return;
-    screen_.set_text_mode();
+    if (context_.settings.debug_on) return;
+    context_.devices.screen.set_text_mode();
 }
 
 void PlotDriver::print_page() {
-    if (canvas_.failed()) {
-        plot_messages_.show_message(*canvas_.failure());
+    const RasterCanvas& canvas = context_.devices.canvas;
+    if (canvas.failed()) {
+        context_.messages.show_message(*canvas.failure());
         return;
     }
-    send_page(canvas_, session_.settings.printer_device, plot_messages_);
+    send_page(canvas, context_.settings.printer_device, context_.messages);
 }
 
 void PlotDriver::present_picture() {
     ++picture_count_;
     write_picture_files();
     if (presenter_ == nullptr) return;
-    screen_.to_rgb(rgb_);
-    presenter_->show_plot(picture_, GraphicsScreen::kWidth, GraphicsScreen::kHeight, rgb_.data());
+    context_.devices.screen.to_rgb(rgb_);
+    presenter_->show_plot(context_.devices.picture, GraphicsScreen::kWidth, GraphicsScreen::kHeight, rgb_.data());
 }
 
 void PlotDriver::write_picture_files() {
     const std::pair<PictureFormat, const std::string*> requests[] = {
-        {PictureFormat::png, &session_.png_pattern},
-        {PictureFormat::svg, &session_.svg_pattern},
-        {PictureFormat::pdf, &session_.pdf_pattern},
+        {PictureFormat::png, &context_.png_pattern},
+        {PictureFormat::svg, &context_.svg_pattern},
+        {PictureFormat::pdf, &context_.pdf_pattern},
     };
     for (const auto& [format, pattern] : requests) {
         if (pattern->empty()) continue;
         if (*pattern == kStandardOutputPattern && picture_count_ > 1) {
             // The first plot went to standard output; a second one after it
             // would make the stream unreadable.
-            plot_messages_.show_message("Only the first plot is written to standard output");
+            context_.messages.show_message("Only the first plot is written to standard output");
             continue;
         }
         const std::string path = picture_file_name(*pattern, picture_count_);
         // Without a writer attached the file cannot be made; that is said, not passed over.
-        const bool written = writer_ != nullptr && writer_->write_plot(format, path, picture_, screen_);
-        if (!written) plot_messages_.show_message(format_text("Unable to write file %s", path.c_str()));
+        const bool written = writer_ != nullptr &&
+                             writer_->write_plot(format, path, context_.devices.picture, context_.devices.screen);
+        if (!written) context_.messages.show_message(format_text("Unable to write file %s", path.c_str()));
     }
 }
 
 std::optional<std::string> PlotDriver::find_font_file(const std::string& name) const {
     std::vector<std::string> candidates;
-    if (session_.search_directory) {
+    if (context_.search_directory) {
         // KELVORIN names a directory, or the screen font file itself.
-        const std::string& value = *session_.search_directory;
+        const std::string& value = *context_.search_directory;
         const bool names_file = value.find('.') != std::string::npos;
         const std::string directory = names_file ? value.substr(0, value.find_last_of('/') + 1) : value;
         candidates.push_back(directory.empty() ? name : join_search_path(directory, name));
@@ -175,33 +176,37 @@ std::optional<std::string> PlotDriver::find_font_file(const std::string& name) c
     return std::nullopt;
 }
 
-void PlotDriver::draw_plot(std::string_view argument) {
-    const PlotSettings& settings = session_.settings;
-    picture_.clear();
+bool PlotDriver::draw_plot(bool print_once) {
+    const PlotSettings& settings = context_.settings;
+    PlotDevices& devices = context_.devices;
+    devices.picture.clear();
     if (!fonts_registered_ && needs_text(settings)) {
-        if (!register_plot_fonts()) return;
+        if (!register_plot_fonts()) return false;
     }
-    open_graphics();
-    DrawDevice device(screen_, canvas_, settings);
+    const bool printing = print_once || settings.print_mode != 0;
+    open_graphics(printing);
+    DrawDevice device(devices.screen, devices.canvas, settings);
     device.set_page_open(page_open_);
-    device.set_picture(&picture_);
-    const FontFileOpener opener = [this](const std::string& name) -> std::FILE* {
-        if (FileHandle file = open_font_file(name, "rb", session_.search_directory)) return file.release();
-        return open_in_search_path(name, "rb", true, session_.search_directory, plot_messages_).release();
+    device.set_picture(&devices.picture);
+    Messages& messages = context_.messages;
+    const std::optional<std::string>& search_directory = context_.search_directory;
+    const FontFileOpener opener = [&messages, &search_directory](const std::string& name) -> std::FILE* {
+        if (FileHandle file = open_font_file(name, "rb", search_directory)) return file.release();
+        return open_in_search_path(name, "rb", true, search_directory, messages).release();
     };
-    AxesContext context{device, frame_, soft_fonts_, opener, plot_messages_, trace()};
-    if (settings.axes_on || settings.label_on || settings.grid_on) draw_axes(context);
-    if (settings.debug_on) return;
-    draw_title(context);
-    draw_curves(device, frame_, session_.points);
+    AxesContext axes{device, context_.frame, devices.soft_fonts, opener, messages, trace()};
+    if (settings.axes_on || settings.label_on || settings.grid_on) draw_axes(axes);
+    if (settings.debug_on) return false;
+    draw_title(axes);
+    draw_curves(device, context_.frame, context_.points);
 
     // The picture is on the screen while the page is sent, as it was on the PC.
     present_picture();
-    if (settings.print_mode != 0 && device.printing()) print_page();
-    if (settings.print_mode != 2) {
-        std::string duration(argument);
-        pause_wait(session_, duration.data());
-    }
+    if (device.printing()) print_page();
+    return true;
+}
+
+void PlotDriver::end_plot() {
     if (presenter_ != nullptr) presenter_->end_picture();
     close_graphics();
 }

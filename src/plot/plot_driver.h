@@ -1,12 +1,14 @@
-// PlotDriver: the plot request of F1, F2 and PLOT, from the point
-// computation to the console coming back. It owns the plot's single
-// instances (PlotFrame, GraphicsScreen, RasterCanvas, the printer's soft
-// fonts) and the once-only screen font registration, draws grid, axes,
-// title and curves in that order on the screen and, when printing, on the
-// page, records the drawing calls as a PlotPicture, sends the page, hands
-// the picture to the presenter and the picture writer, and waits as PAUSE does. Printer-side failures show their message,
-// abandon that plot's printing and nothing else. With DB on it is a dry run
-// that only writes the trace.
+// PlotDriver: one plot of F1, F2 and PLOT, from the point computation to
+// the picture on the screen and back. It draws grid, axes, title and curves
+// in that order on the graphics screen and, when printing, on the page,
+// records the drawing calls as a PlotPicture, sends the page and hands the
+// picture to the presenter and the picture writer. It owns only the
+// once-only screen font registration; everything else it works with is
+// handed to it in a PlotContext. Waiting while the picture is up, redrawing
+// the console and showing messages again afterwards are the caller's part:
+// prepare_plot, draw_plot, (wait), end_plot. Printer-side failures show
+// their message, abandon that plot's printing and nothing else. With DB on
+// a plot is a dry run that only writes the trace.
 #pragma once
 
 #include <optional>
@@ -14,9 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/command_console.h"
-#include "commands/session.h"
+#include "core/messages.h"
 #include "core/outside_world.h"
+#include "curve/plot_settings.h"
+#include "curve/point_buffer.h"
 #include "plot/graphics_screen.h"
 #include "plot/picture_output.h"
 #include "plot/plot_picture.h"
@@ -44,18 +47,55 @@ std::optional<PageGeometry> page_geometry(int printer_resolution, double print_w
 // value does not fit the path buffer.
 std::optional<std::string> font_path_from_environment(const std::string& value);
 
-class PlotDriver : public PlotService {
-public:
-    explicit PlotDriver(Session& session);
+// The drawing devices of a plot and the printer's soft fonts.
+struct PlotDevices {
+    GraphicsScreen screen;
+    RasterCanvas canvas;
+    PlotPicture picture;
+    SoftFontSet soft_fonts;
+};
 
-    int run_plot(std::string_view argument) override;
-    void draw_plot(std::string_view argument);
-    void open_graphics();
-    void close_graphics();
-    int register_plot_fonts();
+// What a plot works with, owned by the caller and outliving the driver.
+struct PlotContext {
+    const PlotSettings& settings;
+    PointBuffer& points;
+    PlotFrame& frame;
+    PlotDevices& devices;
+    // Where the plot's messages go (computing notice, font, printer and
+    // picture-file failures).
+    Messages& messages;
+    // The diagnostic trace (DB ON).
+    TextOutput& output;
+    // The directory that KELVORIN names, for the font files.
+    const std::optional<std::string>& search_directory;
+    // --png, --svg, --pdf PATTERN: every plot's picture is also written there
+    // ("%d" is the plot's number from 1; "-" is standard output, for one
+    // plot). Empty when not asked for.
+    const std::string& png_pattern;
+    const std::string& svg_pattern;
+    const std::string& pdf_pattern;
+};
+
+class PlotDriver {
+public:
+    explicit PlotDriver(PlotContext context);
+
+    // The plot area, the points (unless they come from a data file) and the
+    // scaling. False when the points could not be computed: nothing more
+    // happens and the computation's message is shown.
+    bool prepare_plot();
+    // Everything from the font check to the picture on the screen; print_once
+    // prints this plot even when PRINT is off (F2). True when the picture is
+    // up and end_plot must follow; false when nothing was shown (a dry run,
+    // or the screen font could not be found).
+    bool draw_plot(bool print_once = false);
+    // Takes the picture down and leaves graphics mode.
+    void end_plot();
 
     // TAB: the scaling of a plot for the point table, with its trace.
-    void scale_for_table(int tick_mode) override;
+    void scale_for_table(int tick_mode);
+
+    int register_plot_fonts();
 
     void set_presenter(PicturePresenter* presenter) { presenter_ = presenter; }
     void set_picture_writer(PictureWriter* writer) { writer_ = writer; }
@@ -70,30 +110,25 @@ public:
     // has it.
     std::optional<std::string> find_font_file(const std::string& name) const;
 
-    const PlotFrame& frame() const { return frame_; }
-    const GraphicsScreen& screen() const { return screen_; }
+    const PlotFrame& frame() const { return context_.frame; }
+    const GraphicsScreen& screen() const { return context_.devices.screen; }
     // The drawing calls of the last plot drawn (empty after a dry run or a
     // plot that could not be drawn), for drawing it again at any size.
-    const PlotPicture& picture() const { return picture_; }
-    const RasterCanvas& canvas() const { return canvas_; }
+    const PlotPicture& picture() const { return context_.devices.picture; }
+    const RasterCanvas& canvas() const { return context_.devices.canvas; }
     bool fonts_registered() const { return fonts_registered_; }
     int pictures_made() const { return picture_count_; }
 
 private:
     PlotTrace trace() const;
+    void open_graphics(bool printing);
+    void close_graphics();
     // Writes the picture files and hands the picture to the presenter.
     void present_picture();
     void write_picture_files();
     void print_page();
 
-    Session& session_;
-    // The message lines as the plot's own steps report to them.
-    KeptMessages plot_messages_;
-    PlotFrame frame_;
-    GraphicsScreen screen_;
-    PlotPicture picture_;
-    RasterCanvas canvas_;
-    SoftFontSet soft_fonts_;
+    PlotContext context_;
     bool fonts_registered_ = false;
     bool page_open_ = false;
     int picture_count_ = 0;

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "commands/plot_settings.h"
+#include "curve/plot_settings.h"
 #include "curve/point_buffer.h"
 #include "plot/plot_trace.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "commands/data_file.h"
-#include "commands/file_search.h"
+#include "core/file_search.h"
 #include "commands/function_file.h"
 #include "commands/harness.h"
 

@@ -65,11 +65,13 @@ public:
 
 class CountingPlots : public PlotService {
 public:
-    int run_plot(std::string_view argument) override {
+    int run_plot(std::string_view argument, bool print_once) override {
         arguments.emplace_back(argument);
+        printed_once.push_back(print_once);
         return 1;
     }
     std::vector<std::string> arguments;
+    std::vector<bool> printed_once;
 };
 
 struct Harness {

@@ -108,11 +108,11 @@ TEST(CommandLoop, EventTable) {
         EXPECT_EQ(h.session.settings.numpoints, 100);
     }
     {
-        // F2 prints with print mode 2 and restores it afterwards.
+        // F2 asks for one printed plot and leaves the print mode alone.
         struct PrintModeProbe : PlotService {
             explicit PrintModeProbe(Session& s) : session(s) {}
-            int run_plot(std::string_view) override {
-                seen = session.settings.print_mode;
+            int run_plot(std::string_view, bool print_once) override {
+                seen = print_once;
                 return 1;
             }
             Session& session;
@@ -123,7 +123,7 @@ TEST(CommandLoop, EventTable) {
         h.session.attach_plot_service(probe);
         h.console.event(kKeyF2);
         run_command_loop(h.session);
-        EXPECT_EQ(probe.seen, 2);
+        EXPECT_EQ(probe.seen, 1);
         EXPECT_EQ(h.session.settings.print_mode, 0);
     }
     {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/plot_settings.h"
+#include "curve/plot_settings.h"
 #include "console/console_messages.h"
 #include "console/full_screen_console.h"
 #include "console/screen.h"

@@ -144,7 +144,7 @@ TEST(PointListing, DataPointsAndFailures) {
 TEST(PointListing, ScalingHookRunsBeforeTheTable) {
     struct ScalingProbe : PlotService {
         explicit ScalingProbe(Harness& h) : harness(h) {}
-        int run_plot(std::string_view) override { return 1; }
+        int run_plot(std::string_view, bool) override { return 1; }
         void scale_for_table(int tick_mode) override {
             harness.output.write(format_text("scaled %d\n", tick_mode));
         }

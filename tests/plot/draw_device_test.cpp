@@ -36,18 +36,19 @@ protected:
 };
 
 TEST_F(DrawDeviceTest, PageGetsLinesOnlyWhilePrinting) {
-    struct Case { std::int16_t print_mode, debug_on; bool screen, page; } cases[] = {
-        {0, 0, true, false}, {1, 0, true, true}, {2, 0, true, true}, {1, 1, false, false}};
+    // The driver opens the page only for a plot that is printed.
+    struct Case { bool page_open; std::int16_t debug_on; bool screen, page; } cases[] = {
+        {false, 0, true, false}, {true, 0, true, true}, {true, 1, false, false}};
     for (const auto& c : cases) {
         SetUp();
-        settings.print_mode = c.print_mode;
+        device.set_page_open(c.page_open);
         settings.debug_on = c.debug_on;
         device.set_color(5);
         device.set_line_width(3);
         device.move_to(10, 10);
         device.line_to(100, 60);
-        EXPECT_EQ(screen_pixels() > 0, c.screen) << c.print_mode << c.debug_on;
-        EXPECT_EQ(page_dots() > 0, c.page) << c.print_mode << c.debug_on;
+        EXPECT_EQ(screen_pixels() > 0, c.screen) << c.page_open << c.debug_on;
+        EXPECT_EQ(page_dots() > 0, c.page) << c.page_open << c.debug_on;
         EXPECT_EQ(canvas.line_width(), 3);  // the width is stored whatever the mode
     }
 }

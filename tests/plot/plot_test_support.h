@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "commands/plot_settings.h"
+#include "curve/plot_settings.h"
 #include "core/outside_world.h"
 #include "curve/point_buffer.h"
 #include "expr/expression.h"

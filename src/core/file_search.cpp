@@ -1,4 +1,4 @@
-#include "commands/file_search.h"
+#include "core/file_search.h"
 
 #include <dirent.h>
 #include <strings.h>

@@ -1,4 +1,4 @@
-#include "commands/plot_settings.h"
+#include "curve/plot_settings.h"
 
 namespace kelvorin {
 

@@ -1,0 +1,67 @@
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The layers of src/, lowest first. A file may include headers of its own
+// layer and of the layers below it, never of one above.
+const std::map<std::string, int> kLayerRank = {
+    {"core", 0},     {"expr", 1},    {"curve", 2},    {"printer", 3}, {"plot", 4},
+    {"commands", 5}, {"console", 6}, {"platform", 7}, {"main", 8},
+};
+
+// The layer a file under src/ belongs to: its first directory, or "main"
+// for the files at the top.
+std::string layer_of(const fs::path& relative) {
+    const auto first = relative.begin();
+    return std::next(first) == relative.end() ? "main" : first->string();
+}
+
+struct Include {
+    fs::path file;
+    int line;
+    std::string target;
+};
+
+std::vector<Include> project_includes(const fs::path& src) {
+    static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
+    std::vector<Include> found;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".h" && extension != ".cpp") continue;
+        std::ifstream in(entry.path());
+        std::string text;
+        std::smatch match;
+        for (int number = 1; std::getline(in, text); ++number) {
+            if (std::regex_search(text, match, kInclude))
+                found.push_back({fs::relative(entry.path(), src), number, match[1].str()});
+        }
+    }
+    return found;
+}
+
+TEST(Layers, NoLayerIncludesOneAboveIt) {
+    const fs::path src = fs::path(KELVORIN_TEST_SOURCE_DIR) / "src";
+    const std::vector<Include> includes = project_includes(src);
+    ASSERT_GT(includes.size(), 100u);
+    for (const Include& include : includes) {
+        const std::string from = layer_of(include.file);
+        const std::string to = layer_of(include.target);
+        ASSERT_TRUE(kLayerRank.count(from)) << include.file << ": directory without a layer";
+        ASSERT_TRUE(kLayerRank.count(to)) << include.file << ":" << include.line << ": " << include.target;
+        EXPECT_LE(kLayerRank.at(to), kLayerRank.at(from))
+            << include.file.string() << ":" << include.line << " (" << from << ") includes " << include.target
+            << " (" << to << "), a higher layer";
+    }
+}
+
+}  // namespace
