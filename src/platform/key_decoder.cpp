@@ -2,7 +2,7 @@
 
 #include <curses.h>
 
-#include "console/cp437.h"
+#include "core/cp437.h"
 #include "core/outside_world.h"
 
 namespace kelvorin::platform {

@@ -5,7 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "console/cp437.h"
+#include "core/cp437.h"
 #include "platform/terminal_restore.h"
 #include "platform/terminfo_text.h"
 

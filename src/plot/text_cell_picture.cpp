@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "console/cp437.h"
+#include "core/cp437.h"
 #include "plot/plot_frame.h"
 
 namespace kelvorin::plot {

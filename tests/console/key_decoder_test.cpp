@@ -1,7 +1,7 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
+#include "core/cp437.h"
 #include "core/outside_world.h"
 #include "platform/key_decoder.h"
 #include "platform/text_view.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console_layout.h"
-#include "console/cp437.h"
+#include "core/cp437.h"
 #include "console/key_reader.h"
 #include "console/title_screen.h"
 #include "console_fixture.h"

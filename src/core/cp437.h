@@ -1,4 +1,4 @@
-// Code page 437, the character set of the console's cells.
+// Code page 437, the character set of the console's cells and of text drawn in cells.
 //
 // cp437_to_unicode gives the glyph a cell code is drawn as (control codes
 // 1-31 and 127 as their CP437 pictures, 0 as a space); unicode_to_cp437 gives

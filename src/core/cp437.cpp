@@ -1,4 +1,4 @@
-#include "console/cp437.h"
+#include "core/cp437.h"
 
 #include <array>
 
