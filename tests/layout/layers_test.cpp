@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 // The layers of src/, lowest first. A file may include headers of its own
 // layer and of the layers below it, never of one above.
 const std::map<std::string, int> kLayerRank = {
-    {"core", 0},     {"expr", 1},    {"curve", 2},    {"printer", 3}, {"plot", 4},
-    {"commands", 5}, {"console", 6}, {"platform", 7}, {"main", 8},
+    {"core", 0},   {"expr", 1},     {"curve", 2},   {"printer", 3},  {"plot", 4},
+    {"render", 5}, {"commands", 6}, {"console", 7}, {"platform", 8}, {"main", 9},
 };
 
 // The layer a file under src/ belongs to: its first directory, or "main"
