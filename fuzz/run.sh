@@ -24,11 +24,13 @@ for name in "${names[@]}"; do
     rm -rf "$work"
     mkdir -p "$work/corpus" "$work/artifacts" "$work/tmp"
     cp "$source_dir/corpus/$name/"* "$work/corpus/"
+    dictionary=()
+    if [ -f "$source_dir/$name.dict" ]; then dictionary=(-dict="$source_dir/$name.dict"); fi
     # The fuzzers make their scratch directories under TMPDIR.
     TMPDIR=$work/tmp \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$fuzzer" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+        "$fuzzer" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 "${dictionary[@]}" \
         -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log" 2>&1
     result=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log")
