@@ -14,7 +14,7 @@ ARGS       ?=
 # ccache, where the machine has it, shares compiled objects between build trees.
 LAUNCHER   := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps build build-asan build-fuzz run test test-normal test-asan test-fuzz fuzz bench clean
+.PHONY: all deps build build-asan build-fuzz run test test-normal test-asan test-fuzz fuzz bench package clean
 
 all: build
 
@@ -54,6 +54,10 @@ test: test-normal test-asan test-fuzz
 
 bench: build
 	./$(BUILD)/kelvorin-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+# make package - the Debian package (build/kelvorin_VERSION_ARCH.deb)
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -3,7 +3,7 @@
 # As root the missing ones are installed; otherwise the one apt-get line is printed.
 set -euo pipefail
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config dpkg-dev
   libncurses-dev libchafa-dev libglib2.0-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core libcairo2-dev

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: kelvorin [--batch] [--png|--svg|--pdf PATTERN] [--size WxH] [--classic] [command-file]\n"
-    "       kelvorin --help | --version\n"
+    "       kelvorin -h | --help | --version\n"
     "\n"
     "Interactive function plotter for the terminal.\n"
     "\n"
@@ -31,10 +31,12 @@ constexpr const char* kUsage =
     "  --size WxH      size of those pictures in pixels (PDF: points), default 1280x960\n"
     "  --classic       show and write the 640 x 480, 16-colour graphics screen instead\n"
     "                  of the smooth picture\n"
-    "  --help          show this text\n"
+    "  -h, --help      show this text\n"
     "  --version       show the version\n"
     "\n"
-    "The environment variable KELVORIN names a directory searched for files.\n";
+    "The environment variable KELVORIN names a directory searched for files.\n"
+    "KELVORIN.INI runs first when found: in the current directory, the KELVORIN\n"
+    "directory, or $XDG_CONFIG_HOME/kelvorin (default ~/.config/kelvorin).\n";
 
 struct Options {
     bool batch = false;
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0) {
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
             std::fputs(kUsage, stdout);
             return 0;
         }

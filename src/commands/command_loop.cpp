@@ -2,6 +2,7 @@
 
 #include "commands/command_files.h"
 #include "commands/dispatcher.h"
+#include "core/file_search.h"
 
 namespace kelvorin {
 
@@ -143,7 +144,9 @@ int run_program(Session& session, const std::optional<std::string>& command_file
     session.messages.show_message("Enter function definition or Kelvorin commands.");
     session.messages.show_message2("Press F3 if you need help.  Press F5 to run an example.");
     session.messages.show_message3("Press ESC to exit from Kelvorin to the shell.");
-    open_command_file(session, "KELVORIN.INI", false);
+    if (!open_command_file(session, "KELVORIN.INI", false) && session.config_directory) {
+        open_command_file(session, join_search_path(*session.config_directory, "KELVORIN.INI"), false);
+    }
     return run_command_loop(session);
 }
 

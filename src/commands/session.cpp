@@ -3,6 +3,7 @@
 #include "commands/batch_io.h"
 #include "commands/plot_command.h"
 #include "core/file_search.h"
+#include "core/program_location.h"
 #include "plot/plot_driver.h"
 
 namespace kelvorin {
@@ -30,6 +31,7 @@ Session::Session(Messages& messages_in, Keyboard& keyboard_in, Clock& clock_in, 
       output(output_in),
       compiler(messages_in),
       search_directory(kelvorin_directory_from_environment()),
+      config_directory(user_config_directory()),
       own_console_(std::make_unique<BatchConsole>(nullptr)),
       own_plots_(std::make_unique<SessionPlots>(*this)),
       console_(own_console_.get()),

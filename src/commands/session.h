@@ -58,6 +58,9 @@ public:
     // The directory that KELVORIN names (read from the environment at
     // construction; tests may set it).
     std::optional<std::string> search_directory;
+    // Where KELVORIN.INI is looked for last: the user's configuration
+    // directory (read from the environment at construction; tests may set it).
+    std::optional<std::string> config_directory;
 
     // The console and the plot service; both must outlive the session.
     void attach_console(CommandConsole& console) { console_ = &console; }

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include "core/program_location.h"
+
 namespace kelvorin {
 
 std::string add_default_extension(std::string_view name, std::string_view extension) {
@@ -116,7 +118,7 @@ std::optional<std::string> find_font_file(const std::string& name,
     if (search_directory) {
         if (auto found = resolve_ignoring_case(join_search_path(*search_directory, name))) return found;
     }
-    for (const char* directory : {KELVORIN_DATA_DIR, KELVORIN_SOURCE_FONT_DIR}) {
+    for (const std::string& directory : program_data_directories()) {
         if (auto found = resolve_ignoring_case(join_search_path(directory, name))) return found;
     }
     return std::nullopt;

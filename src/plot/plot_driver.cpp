@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/file_search.h"
-
+#include "core/program_location.h"
 #include "curve/point_generation.h"
 #include "plot/draw_device.h"
 #include "plot/plot_axes.h"
@@ -48,7 +48,7 @@ std::optional<std::string> font_path_from_environment(const std::string& value) 
 }
 
 PlotDriver::PlotDriver(PlotContext context)
-    : context_(context), font_fallbacks_{KELVORIN_DATA_DIR, KELVORIN_SOURCE_FONT_DIR} {}
+    : context_(context), font_fallbacks_(program_data_directories()) {}
 
 PlotTrace PlotDriver::trace() const {
     return context_.settings.debug_on ? PlotTrace(&context_.output) : PlotTrace();

@@ -211,3 +211,39 @@ TEST(DataProgram, RefusedFileKeepsTheTableAndTheSavedName) {
 
 }  // namespace
 }  // namespace kelvorin
+
+namespace kelvorin {
+namespace {
+
+TEST(StartUpFile, LookedForInTheUsersConfigurationDirectoryLast) {
+    testing::TemporaryDirectory dir;
+    dir.write("home/.config/kelvorin/kelvorin.ini", "CALC 1\n");
+    dir.write("xdg/kelvorin/KELVORIN.INI", "CALC 2\n");
+    dir.write("lib/KELVORIN.INI", "CALC 3\n");
+    dir.write("here/KELVORIN.INI", "CALC 4\n");
+    dir.write("empty/.keep", "");
+    const std::string home = "HOME='" + dir.path.string() + "/home' ";
+    const std::string xdg = "XDG_CONFIG_HOME='" + dir.path.string() + "/xdg' ";
+    const std::string lib = "KELVORIN='" + dir.path.string() + "/lib' ";
+    struct Case {
+        std::string where;
+        std::string environment;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"empty", home, "1\n"},
+        {"empty", home + "XDG_CONFIG_HOME=relative/dir ", "1\n"},
+        {"empty", home + xdg, "2\n"},
+        {"empty", home + xdg + lib, "3\n"},
+        {"here", home + xdg + lib, "4\n"},
+        {"empty", "HOME=/nonexistent ", ""},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = run_shell("cd " + c.where + " && env -u KELVORIN -u XDG_CONFIG_HOME " + c.environment +
+                                         "\"$KELVORIN_PROGRAM\" --batch </dev/null");
+        EXPECT_EQ(run.err, std::string(kStartUp) + c.shown) << c.environment;
+    }
+}
+
+}  // namespace
+}  // namespace kelvorin

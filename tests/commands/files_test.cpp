@@ -49,14 +49,14 @@ TEST(FileSearch, SearchDirectoryAndCaseInsensitiveNames) {
     EXPECT_FALSE(open_in_search_path(std::string(5000, 'a'), "r", false, lib, messages));
 }
 
-TEST(FileSearch, FontFilesFallBackToTheSourceTree) {
+TEST(FileSearch, FontFilesFallBackToTheBundledCopy) {
     TemporaryDirectory dir;
     dir.write("fonts/KELVORIN.FON", "x");
     const auto local = find_font_file("kelvorin.fon", (dir.path / "fonts").string());
     ASSERT_TRUE(local);
     EXPECT_EQ(*local, (dir.path / "fonts" / "KELVORIN.FON").string());
     EXPECT_FALSE(find_font_file("no-such-font.fon", std::nullopt));
-    // Without a copy nearby, the source tree's fonts/ serves a build-tree binary.
+    // Without a copy nearby, the copy beside the build-tree binary serves.
     const auto bundled = find_font_file("kelvorin.ljf", std::nullopt);
     ASSERT_TRUE(bundled);
     EXPECT_EQ(std::filesystem::path(*bundled).filename(), "KELVORIN.LJF");

@@ -77,6 +77,7 @@ public:
 struct Harness {
     Harness() : session(messages, keyboard, clock, output) {
         session.search_directory.reset();
+        session.config_directory.reset();
         session.attach_console(console);
     }
     // Runs the lines as typed into the editor, then the loop ends at the end

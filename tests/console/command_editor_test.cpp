@@ -47,7 +47,7 @@ TEST(CommandEditor, EditingKeysOnOneLine) {
         {"76 characters fill a line", keys({k76, "b"}), k76, 76, 1},
         {"insert into a full line beeps", keys({k76, kKeyHome, "b"}), k76, 0, 1},
         {"overtype still replaces in a full line", keys({k76, kKeyHome, kKeyInsert, "b"}),
-         "b" + std::string(75, 'a'), 1, 0},
+         std::string("b").append(75, 'a'), 1, 0},
         {"delete under the cursor", keys({"abcd", kKeyHome, kKeyDelete}), "bcd", 0, 0},
         {"delete past the end does nothing", keys({"ab", kKeyDelete}), "ab", 2, 0},
         {"ctrl-d blanks the line", keys({"abc", kKeyLeft, kKeyCtrlD}), "", 0, 0},
@@ -132,7 +132,9 @@ TEST(CommandEditor, InsertKeyTogglesModeWithAMessage) {
 void enter_commands(ConsoleFixture& f, int count) {
     std::string line;
     for (int i = 1; i <= count; ++i) {
-        f.keyboard.type("L" + std::to_string(i));
+        // Appended, here and above: GCC 12 at -O3 gives a false -Wrestrict
+        // for a literal added in front of a temporary string.
+        f.keyboard.type(std::string("L").append(std::to_string(i)));
         f.keyboard.press({kKeyEnter});
         ASSERT_EQ(f.read(line), 0);
     }

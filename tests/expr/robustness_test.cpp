@@ -68,8 +68,10 @@ std::string random_expression(std::mt19937& generator, int depth) {
     auto pick = [&](const auto& list) { return std::string(list[std::uniform_int_distribution<int>(0, std::size(list) - 1)(generator)]); };
     switch (kind(generator)) {
     case 0: return pick(kLeaves);
-    case 1: return "(" + random_expression(generator, depth - 1) + ")";
-    case 2: return "-" + random_expression(generator, depth - 1);
+    // Appended rather than "(" + text: GCC 12 at -O3 gives a false -Wrestrict
+    // for a literal added in front of a temporary string.
+    case 1: return std::string("(").append(random_expression(generator, depth - 1)).append(")");
+    case 2: return std::string("-").append(random_expression(generator, depth - 1));
     case 3: return pick(kCalls1) + "(" + random_expression(generator, depth - 1) + ")";
     case 4: return pick(kCalls2) + "(" + random_expression(generator, depth - 1) + "," + random_expression(generator, depth - 1) + ")";
     case 5:

@@ -60,6 +60,7 @@ struct PlotSession {
 
     PlotSession() {
         session.search_directory.reset();
+        session.config_directory.reset();
         session.attach_console(console);
     }
 

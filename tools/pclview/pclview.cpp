@@ -55,9 +55,25 @@ bool write_page(const kelvorin::PclPage& page, const std::string& path) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "Usage: kelvorin-pclview INPUT.pcl OUTPUT.png\n"
+    "       kelvorin-pclview --help | --version\n"
+    "\n"
+    "Writes the page that a PCL raster stream printed by kelvorin would show\n"
+    "as a black-and-white PNG of the 8 x 10 inch area. When OUTPUT contains\n"
+    "%d, every page is written, %d becoming the page number from 1.\n";
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::cout << "kelvorin-pclview " << KELVORIN_VERSION_TEXT << "\n";
+        return 0;
+    }
     if (argc != 3) {
-        std::cerr << "usage: kelvorin-pclview INPUT.pcl OUTPUT.png\n";
+        std::cerr << kUsage;
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);

@@ -1,0 +1,41 @@
+# What `cmake --install` puts beside the programs, and the Debian package.
+#
+# The programs find their fonts relative to their own file: an installed one
+# in ../share/kelvorin, one run from the build tree in share/kelvorin beside
+# it, where the kelvorin_data target keeps a copy of fonts/.
+file(GLOB KELVORIN_FONT_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fonts/*)
+set(KELVORIN_BUILD_DATA_DIR ${CMAKE_BINARY_DIR}/share/kelvorin)
+set(KELVORIN_BUILD_DATA_FILES)
+foreach(file ${KELVORIN_FONT_FILES})
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${KELVORIN_BUILD_DATA_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KELVORIN_BUILD_DATA_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy ${file} ${KELVORIN_BUILD_DATA_DIR}/${name}
+    DEPENDS ${file} VERBATIM)
+  list(APPEND KELVORIN_BUILD_DATA_FILES ${KELVORIN_BUILD_DATA_DIR}/${name})
+endforeach()
+add_custom_target(kelvorin_data ALL DEPENDS ${KELVORIN_BUILD_DATA_FILES})
+
+install(DIRECTORY fonts/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvorin)
+install(FILES man/kelvorin.1 man/kelvorin-pclview.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# bash-completion loads a command's completion from a file named after it.
+foreach(program kelvorin kelvorin-pclview)
+  install(FILES scripts/kelvorin-completion.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
+endforeach()
+
+# `make package`: a .deb whose dependencies dpkg-shlibdeps reads from the
+# installed programs (kelvorin itself is linked statically).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kelvorin)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "function plotter for the terminal")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Kelvorin plots functions, parametric and polar curves and measured data\nin the terminal, prints them as PCL pages and runs command files in batch mode.")
+set(CPACK_PACKAGE_CONTACT "Kelvorin developers" CACHE STRING "Maintainer named in the Debian package")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

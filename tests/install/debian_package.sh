@@ -1,0 +1,26 @@
+#!/bin/sh
+# Builds the Debian package with CPack, unpacks it with dpkg-deb into a
+# scratch root and runs the unpacked program there. Exit status 77 (skipped)
+# when the machine has no dpkg-deb.
+set -u
+build=$1
+scratch=$2
+command -v dpkg-deb >/dev/null || { echo "skipped: dpkg-deb is not installed"; exit 77; }
+command -v dpkg-shlibdeps >/dev/null || { echo "skipped: dpkg-shlibdeps (dpkg-dev) is not installed"; exit 77; }
+. "$(dirname "$0")/run_plot.sh"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 || {
+  echo "FAIL: cpack"; cat "$scratch/cpack.log"; exit 1; }
+package=$(ls "$scratch"/out/kelvorin_*.deb 2>/dev/null | head -n 1)
+[ -n "$package" ] || { echo "FAIL: no .deb came out"; cat "$scratch/cpack.log"; exit 1; }
+depends=$(dpkg-deb -f "$package" Depends)
+case $depends in
+  *libc6*) ;;
+  *) echo "FAIL: the package names no libc6 dependency: '$depends'"; exit 1 ;;
+esac
+dpkg-deb -x "$package" "$scratch/root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
+run_plot "$scratch/root/usr/bin/kelvorin" "$scratch/run" || exit 1
+"$scratch/root/usr/bin/kelvorin-pclview" --help >/dev/null || { echo "FAIL: unpacked kelvorin-pclview --help"; exit 1; }
+echo "package $(basename "$package"): Depends: $depends"
+rm -rf "$scratch"

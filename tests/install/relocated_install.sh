@@ -1,0 +1,49 @@
+#!/bin/sh
+# Installs the build tree to a scratch prefix, moves the installed tree to
+# another place and runs the moved program from another directory. Its plot
+# and printed page must come out as the build tree's program makes them, so
+# it found its fonts relative to itself; a copy without its share/ directory
+# must say that the fonts are missing.
+set -u
+build=$1
+scratch=$2
+. "$(dirname "$0")/run_plot.sh"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" || {
+  echo "FAIL: cmake --install"; cat "$scratch/install.log"; exit 1; }
+mv "$scratch/prefix" "$scratch/moved"
+moved=$scratch/moved
+
+for file in bin/kelvorin bin/kelvorin-pclview share/kelvorin/KELVORIN.FON share/kelvorin/KELVORIN.LJF \
+            share/man/man1/kelvorin.1 share/man/man1/kelvorin-pclview.1 \
+            share/bash-completion/completions/kelvorin; do
+  [ -f "$moved/$file" ] || { echo "FAIL: $file was not installed"; exit 1; }
+done
+
+"$moved/bin/kelvorin-pclview" --help >/dev/null || { echo "FAIL: kelvorin-pclview --help"; exit 1; }
+if command -v bash >/dev/null; then
+  completion=$moved/share/bash-completion/completions/kelvorin
+  offered=$(bash -c '. "$1"; COMP_WORDS=(kelvorin --ba); COMP_CWORD=1; _kelvorin; echo "${COMPREPLY[*]}"' sh "$completion")
+  [ "$offered" = "--batch" ] || { echo "FAIL: completing --ba offered '$offered'"; exit 1; }
+fi
+
+run_plot "$moved/bin/kelvorin" "$scratch/installed" || exit 1
+run_plot "$build/kelvorin" "$scratch/reference" || exit 1
+for output in plot1.png page.pcl; do
+  cmp -s "$scratch/installed/$output" "$scratch/reference/$output" || {
+    echo "FAIL: the moved program's $output differs from the build tree's"; exit 1; }
+done
+"$moved/bin/kelvorin-pclview" "$scratch/installed/page.pcl" "$scratch/installed/page.png" || {
+  echo "FAIL: the moved kelvorin-pclview could not read the printed page"; exit 1; }
+
+# Without its data nothing else is found: the missing font is reported.
+mkdir -p "$scratch/lonely/bin"
+cp "$moved/bin/kelvorin" "$scratch/lonely/bin/"
+if run_plot "$scratch/lonely/bin/kelvorin" "$scratch/without-data" >/dev/null; then
+  echo "FAIL: a program without its fonts plotted without a message"; exit 1
+fi
+grep -q "Unable to open KELVORIN.FON font file." "$scratch/without-data/stderr.txt" || {
+  echo "FAIL: the missing font file was not reported:"; cat "$scratch/without-data/stderr.txt"; exit 1; }
+rm -rf "$scratch"
+echo "relocated install: plot and page as from the build tree"
