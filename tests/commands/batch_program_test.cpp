@@ -245,5 +245,14 @@ TEST(StartUpFile, LookedForInTheUsersConfigurationDirectoryLast) {
     }
 }
 
+TEST(StartUpFile, HelpSaysWhereItIsLookedFor) {
+    testing::TemporaryDirectory dir;
+    const ProgramRun help = run_kelvorin({"--help"}, "");
+    const ProgramRun short_help = run_kelvorin({"-h"}, "");
+    EXPECT_EQ(short_help.status, 0);
+    EXPECT_EQ(short_help.out, help.out);
+    EXPECT_NE(help.out.find("$XDG_CONFIG_HOME/kelvorin (default ~/.config/kelvorin)"), std::string::npos) << help.out;
+}
+
 }  // namespace
 }  // namespace kelvorin
