@@ -31,6 +31,8 @@ constexpr const char* kUsage =
     "  --size WxH      size of those pictures in pixels (PDF: points), default 1280x960\n"
     "  --classic       show and write the 640 x 480, 16-colour graphics screen instead\n"
     "                  of the smooth picture\n"
+    "  --no-live       do not keep the current plot beside the console on a\n"
+    "                  terminal larger than 80 x 25\n"
     "  -h, --help      show this text\n"
     "  --version       show the version\n"
     "\n"
@@ -42,6 +44,7 @@ struct Options {
     bool batch = false;
     std::string png_pattern, svg_pattern, pdf_pattern;
     kelvorin::platform::PictureFileOptions pictures;
+    bool live = true;
     std::optional<std::string> command_file;
 };
 
@@ -114,6 +117,8 @@ int main(int argc, char** argv) {
                                    : arg[2] == 's'                ? options.svg_pattern
                                                                   : options.pdf_pattern;
             pattern = argv[++i];
+        } else if (std::strcmp(arg, "--no-live") == 0) {
+            options.live = false;
         } else if (std::strcmp(arg, "--size") == 0) {
             if (i + 1 >= argc ||
                 !kelvorin::platform::parse_picture_size(argv[i + 1], options.pictures.width, options.pictures.height)) {
@@ -137,5 +142,5 @@ int main(int argc, char** argv) {
     return kelvorin::platform::run_console_program(
         {options.command_file, options.png_pattern,
          [&pictures](kelvorin::Session& session, kelvorin::platform::ConsoleDevices&) { pictures.attach(session); },
-         options.pictures.classic});
+         options.pictures.classic, options.live});
 }

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -14,12 +15,23 @@
 #include "console/console_messages.h"
 #include "console/screen.h"
 #include "plot/plot_driver.h"
+#include "platform/live_view.h"
 #include "platform/terminal_presenter.h"
 #include "platform/text_view.h"
 #include "render/smooth_renderer.h"
 
 namespace kelvorin::platform {
 namespace {
+
+void write_to_tty(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
 
 class TimeClock : public Clock {
 public:
@@ -37,12 +49,6 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
     Session session(messages, keyboard, clock, output);
     console.bind_settings(session.settings);
     console.set_reset([&session] { session.reset_settings(); });
-    console.set_before_editor_read([&output, &console] {
-        if (output.has_pending()) {
-            output.show_pending();
-            console.redraw_console();
-        }
-    });
     session.attach_console(console);
     TerminalPresenter presenter(PictureTerminal{
         [&terminal] { terminal.leave_for_picture(); },
@@ -71,6 +77,28 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
         });
     }
     keyboard.set_picture_resize_callback([&presenter] { presenter.redraw(); });
+    LiveView live(
+        LiveTerminal{
+            [&terminal](int& columns, int& rows) {
+                const TerminalSize size = terminal.cell_size();
+                columns = size.width;
+                rows = size.height;
+            },
+            [&terminal] { return terminal.is_open() && !terminal.in_picture() && !terminal.overlay_shown(); },
+            [&terminal] { return terminal.repaint_count(); },
+            [&terminal] { terminal.present(); },
+            [&terminal](const std::string& bytes) { write_to_tty(terminal.tty_fd(), bytes); },
+        },
+        presenter, session.settings, session.points, session.search_directory);
+    if (options.live) keyboard.set_idle_callback([&live] { live.refresh(); });
+    console.set_before_editor_read([&output, &console, &live, &options] {
+        if (output.has_pending()) {
+            output.show_pending();
+            console.redraw_console();
+        }
+        // After each command line, also while an example types its lines.
+        if (options.live) live.refresh();
+    });
     session.plot_driver().set_presenter(&presenter);
     session.png_pattern = options.png_pattern;
     ConsoleDevices devices{terminal, keyboard, console};

@@ -10,7 +10,9 @@
 //
 // Plots are shown through the terminal presenter (smooth images at the
 // terminal's size where the terminal has them, else text cells), which
-// leaves curses for the picture and comes back through the terminal. attach, when given,
+// leaves curses for the picture and comes back through the terminal; with
+// options.live, the current plot is kept beside the console where the
+// terminal has room. attach, when given,
 // runs once the session exists and before start-up, for anything more the
 // caller wants to wire to the session or the terminal.
 #pragma once
@@ -39,6 +41,8 @@ struct ConsoleProgramOptions {
     // Show the 640 x 480 graphics screen instead of the plot drawn for the
     // terminal.
     bool classic = false;
+    // The current plot beside the console when the terminal has room (live_view.h).
+    bool live = true;
 };
 
 int run_console_program(const ConsoleProgramOptions& options);

@@ -154,6 +154,7 @@ void TerminalScreen::present() {
             curs_set(0);
             wrefresh(stdscr);
             showing_notice_ = true;
+            ++repaint_count_;
             valid_ = false;
         }
         return;
@@ -184,6 +185,7 @@ void TerminalScreen::present() {
 
 void TerminalScreen::repaint_all() {
     valid_ = false;
+    ++repaint_count_;
     if (screen_ != nullptr) {
         werase(stdscr);
         clearok(curscr, TRUE);

@@ -58,6 +58,11 @@ public:
     // While on, present() leaves the terminal alone (a full-screen text view
     // is shown over the console) and a resize calls redraw instead.
     void set_overlay(bool overlay, std::function<void()> redraw = {});
+    bool overlay_shown() const { return overlay_; }
+    // Counts the full repaints asked for (each clears the whole terminal
+    // at the next present), so that what is drawn beside the console
+    // around curses knows when to draw itself again.
+    unsigned long repaint_count() const { return repaint_count_; }
     void beep() override;
 
     void leave_for_picture();
@@ -85,6 +90,7 @@ private:
     bool valid_ = false;
     bool showing_notice_ = false;
     unsigned long painted_change_ = 0;
+    unsigned long repaint_count_ = 0;
     std::array<std::array<console::Cell, console::kScreenColumns>, console::kScreenRows> shadow_{};
 };
 

@@ -56,6 +56,20 @@ int TtyKeyboard::fetch_curses(int timeout_ms) {
     for (;;) {
         terminal_.present();
         if (terminal_.in_picture()) return fetch_raw(timeout_ms);
+        // Keys read while the terminal was queried come first.
+        while (!raw_bytes_.empty()) {
+            const DecodedKey key = decode_key_bytes(raw_bytes_);
+            if (key.used == 0) {
+                raw_bytes_.clear();
+                break;
+            }
+            raw_bytes_.erase(0, key.used);
+            return key.code;
+        }
+        if (timeout_ms != 0 && on_idle_) {
+            on_idle_();
+            if (!raw_bytes_.empty()) continue;
+        }
         wtimeout(stdscr, timeout_ms);
         wint_t value = 0;
         errno = 0;

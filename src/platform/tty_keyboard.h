@@ -26,9 +26,12 @@ public:
     int read_raw_key() override;
 
     void set_picture_resize_callback(std::function<void()> callback) { on_picture_resize_ = std::move(callback); }
+    // Called in curses mode each time, after the console is painted, the
+    // keyboard is about to block for a key (also after a resize).
+    void set_idle_callback(std::function<void()> callback) { on_idle_ = std::move(callback); }
     // Bytes read from the tty by someone else (keys typed while the
     // terminal was being queried), decoded before anything read later while
-    // a picture is shown.
+    // a picture is shown or the keyboard next blocks.
     void give_back_input(const std::string& bytes) { raw_bytes_ += bytes; }
 
 private:
@@ -45,6 +48,7 @@ private:
     std::string raw_bytes_;
     TerminalSize picture_size_{};
     std::function<void()> on_picture_resize_;
+    std::function<void()> on_idle_;
 };
 
 }  // namespace kelvorin::platform

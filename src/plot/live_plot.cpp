@@ -1,0 +1,123 @@
+#include "plot/live_plot.h"
+
+#include <cstring>
+
+#include "commands/file_search.h"
+#include "core/messages.h"
+#include "curve/point_generation.h"
+#include "plot/draw_device.h"
+#include "plot/plot_axes.h"
+#include "plot/plot_driver.h"
+
+namespace kelvorin::plot {
+namespace {
+
+template <typename T>
+void append_bytes(std::string& out, const T& value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void append_text(std::string& out, const std::string& text) {
+    append_bytes(out, text.size());
+    out += text;
+}
+
+}  // namespace
+
+std::string plot_signature(const PlotSettings& s, const PointBuffer& points) {
+    std::string out;
+    out.reserve(512);
+    append_bytes(out, s.plot_kind);
+    for (const FunctionSlot& slot : s.functions) {
+        // A slot's texts stay when its code is dropped: only defined slots are drawn.
+        const bool defined = slot.defined();
+        append_bytes(out, defined);
+        if (!defined) continue;
+        append_text(out, slot.primary_text);
+        append_text(out, slot.secondary_text);
+        append_bytes(out, static_cast<bool>(slot.secondary_code));
+    }
+    append_bytes(out, s.param_value);
+    append_bytes(out, s.param_defined);
+    append_bytes(out, s.domain_min);
+    append_bytes(out, s.domain_max);
+    append_bytes(out, s.numpoints);
+    for (const std::int16_t flag : {s.axes_on, s.label_on, s.grid_on, s.origin_on, s.commonscale_on, s.debug_on,
+                                    s.axes_color, s.grid_color, s.title_color, s.axes_width, s.grid_width})
+        append_bytes(out, flag);
+    append_bytes(out, s.function_color);
+    append_bytes(out, s.function_width);
+    append_text(out, s.title);
+    append_bytes(out, s.data_count);
+    if (s.plot_kind == kKindData) {
+        const int count = s.data_count < 0 ? 0 : (s.data_count > kMaxPoints ? kMaxPoints : s.data_count);
+        for (int i = 0; i < count; ++i) {
+            append_bytes(out, points.x_values[static_cast<std::size_t>(i)]);
+            append_bytes(out, points.y_values[static_cast<std::size_t>(i)]);
+        }
+    }
+    return out;
+}
+
+LivePlot::LivePlot() : LivePlot(std::vector<std::string>{KELVORIN_DATA_DIR, KELVORIN_SOURCE_FONT_DIR}) {}
+
+LivePlot::LivePlot(std::vector<std::string> font_directories) : font_directories_(std::move(font_directories)) {}
+
+bool LivePlot::register_fonts(const std::optional<std::string>& search_directory) {
+    const auto try_file = [this](const std::string& path) {
+        const std::optional<std::string> found = resolve_ignoring_case(path);
+        if (found && screen_.register_fonts(*found) > 0) fonts_registered_ = true;
+    };
+    if (search_directory) {
+        if (const auto path = font_path_from_environment(*search_directory)) try_file(*path);
+    }
+    if (!fonts_registered_) try_file(kScreenFontFile);
+    for (const std::string& directory : font_directories_) {
+        if (fonts_registered_) break;
+        try_file(join_search_path(directory, kScreenFontFile));
+    }
+    if (!fonts_registered_) {
+        message_ = {"Unable to open KELVORIN.FON font file."};
+        return false;
+    }
+    screen_.set_color(2);
+    return true;
+}
+
+bool LivePlot::draw(const PlotSettings& settings, const PointBuffer& points,
+                    const std::optional<std::string>& search_directory) {
+    picture_.clear();
+    message_.clear();
+    // With DB on a plot is a dry run that draws nothing: there is nothing to show.
+    if (settings.debug_on) return false;
+    init_plot_area(frame_, settings);
+    const bool data = settings.plot_kind == kKindData;
+    if (!data) {
+        RecordingMessages said;
+        if (!compute_points(settings, points_, said)) {
+            for (int line = 1; line <= 3; ++line)
+                if (!said.line(line).empty()) message_.push_back(said.line(line));
+            return false;
+        }
+    }
+    const PointBuffer& used = data ? points : points_;
+    // No trace: the live plot never writes to the text output.
+    compute_scaling(frame_, settings, used, settings.label_on || settings.grid_on, PlotTrace());
+    const bool needs_text = settings.label_on || settings.grid_on || !settings.title.empty();
+    if (!fonts_registered_ && needs_text && !register_fonts(search_directory)) return false;
+    if (screen_.set_graphics_mode()) screen_.set_window(0, 0, kWindowWidth, kWindowHeight);
+    DrawDevice device(screen_, canvas_, settings);
+    // No page is ever opened here, so nothing is printed.
+    device.set_page_open(false);
+    device.set_picture(&picture_);
+    RecordingMessages ignored;
+    const FontFileOpener no_files = [](const std::string&) -> std::FILE* { return nullptr; };
+    AxesContext context{device, frame_, soft_fonts_, no_files, ignored, PlotTrace()};
+    if (settings.axes_on || settings.label_on || settings.grid_on) draw_axes(context);
+    draw_title(context);
+    draw_curves(device, frame_, used);
+    screen_.set_text_mode();
+    return true;
+}
+
+}  // namespace kelvorin::plot

@@ -1,0 +1,62 @@
+// LivePlot: the current plot drawn again for the area beside the console,
+// with no effect on anything else. It has its own frame, point buffer,
+// graphics screen and recorded picture; its messages are kept for the area
+// instead of going to the message lines; it never prints, writes no files,
+// writes no trace and never waits.
+//
+// plot_signature gives, as bytes, everything a plot depends on (the
+// functions, parameters, domain, point count, plot switches, colours,
+// widths, title and, for data, the points): while it is unchanged the plot
+// would be drawn the same, so the area need not be drawn again.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/plot_settings.h"
+#include "curve/point_buffer.h"
+#include "plot/graphics_screen.h"
+#include "plot/plot_frame.h"
+#include "plot/plot_picture.h"
+#include "printer/raster_canvas.h"
+#include "printer/soft_font.h"
+
+namespace kelvorin::plot {
+
+std::string plot_signature(const PlotSettings& settings, const PointBuffer& points);
+
+class LivePlot {
+public:
+    // font_directories: tried for the screen font after the KELVORIN
+    // directory and the current directory.
+    LivePlot();
+    explicit LivePlot(std::vector<std::string> font_directories);
+
+    // Draws the plot of settings and points (the points are read only for
+    // data). True with the drawing in picture() and screen(); false with the
+    // lines that say why in message() (the point computation's own message,
+    // or the font file's). False with no message with DB on, when a plot
+    // draws nothing.
+    bool draw(const PlotSettings& settings, const PointBuffer& points,
+              const std::optional<std::string>& search_directory);
+
+    const PlotPicture& picture() const { return picture_; }
+    const GraphicsScreen& screen() const { return screen_; }
+    const std::vector<std::string>& message() const { return message_; }
+
+private:
+    bool register_fonts(const std::optional<std::string>& search_directory);
+
+    std::vector<std::string> font_directories_;
+    bool fonts_registered_ = false;
+    PlotFrame frame_;
+    PointBuffer points_;
+    GraphicsScreen screen_;
+    RasterCanvas canvas_;
+    SoftFontSet soft_fonts_;
+    PlotPicture picture_;
+    std::vector<std::string> message_;
+};
+
+}  // namespace kelvorin::plot
