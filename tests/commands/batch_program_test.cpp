@@ -88,6 +88,7 @@ TEST(BatchProgram, HelpVersionAndBadOptions) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("kelvorin [--batch] [--png|--svg|--pdf PATTERN] [--size WxH] [--classic] [command-file]"),
               std::string::npos);
+    EXPECT_NE(help.out.find("--no-live"), std::string::npos);
     const ProgramRun version = run_kelvorin({"--version"}, "");
     EXPECT_EQ(version.out.rfind("Kelvorin 3.3", 0), 0U);
     const ProgramRun bad = run_kelvorin({"--frobnicate"}, "");
