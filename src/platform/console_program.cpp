@@ -89,7 +89,8 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
             [&terminal] { terminal.present(); },
             [&terminal](const std::string& bytes) { write_to_tty(terminal.tty_fd(), bytes); },
         },
-        presenter, session.settings, session.points, session.search_directory);
+        presenter, session.settings, session.points,
+        [&session](const std::string& name) { return session.plot_driver().find_font_file(name); });
     if (options.live) keyboard.set_idle_callback([&live] { live.refresh(); });
     console.set_before_editor_read([&output, &console, &live, &options] {
         if (output.has_pending()) {

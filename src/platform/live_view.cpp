@@ -43,12 +43,12 @@ std::optional<CellArea> choose_live_area(int columns, int rows, double cell_aspe
 }
 
 LiveView::LiveView(LiveTerminal terminal, TerminalPresenter& presenter, const PlotSettings& settings,
-                   const PointBuffer& points, const std::optional<std::string>& search_directory)
+                   const PointBuffer& points, plot::LivePlot::FontFinder find_font)
     : terminal_(std::move(terminal)),
       presenter_(presenter),
       settings_(settings),
       points_(points),
-      search_directory_(search_directory) {}
+      plot_(std::move(find_font)) {}
 
 void LiveView::refresh() {
     if (terminal_.console_shown && !terminal_.console_shown()) return;
@@ -74,7 +74,7 @@ void LiveView::refresh() {
     const bool changed = signature != signature_;
     if (!changed && same_area(area_, *area) && repaints == repaints_) return;
     if (changed) {
-        plot_drawn_ = plot_.draw(settings_, points_, search_directory_);
+        plot_drawn_ = plot_.draw(settings_, points_);
         if (plot_drawn_) plot_.screen().to_rgb(rgb_);
         signature_ = std::move(signature);
     }

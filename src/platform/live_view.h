@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/plot_settings.h"
+#include "curve/plot_settings.h"
 #include "curve/point_buffer.h"
 #include "platform/terminal_presenter.h"
 #include "plot/live_plot.h"
@@ -50,10 +50,9 @@ struct LiveTerminal {
 
 class LiveView {
 public:
-    // settings, points and search_directory are the session's and must
-    // outlive the view.
+    // settings and points are the session's and must outlive the view.
     LiveView(LiveTerminal terminal, TerminalPresenter& presenter, const PlotSettings& settings,
-             const PointBuffer& points, const std::optional<std::string>& search_directory);
+             const PointBuffer& points, plot::LivePlot::FontFinder find_font);
 
     void refresh();
 
@@ -69,7 +68,6 @@ private:
     TerminalPresenter& presenter_;
     const PlotSettings& settings_;
     const PointBuffer& points_;
-    const std::optional<std::string>& search_directory_;
     plot::LivePlot plot_;
     bool plot_drawn_ = false;
     std::vector<std::uint8_t> rgb_;

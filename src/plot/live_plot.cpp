@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "commands/file_search.h"
 #include "core/messages.h"
 #include "curve/point_generation.h"
 #include "plot/draw_device.h"
@@ -59,33 +58,18 @@ std::string plot_signature(const PlotSettings& s, const PointBuffer& points) {
     return out;
 }
 
-LivePlot::LivePlot() : LivePlot(std::vector<std::string>{KELVORIN_DATA_DIR, KELVORIN_SOURCE_FONT_DIR}) {}
-
-LivePlot::LivePlot(std::vector<std::string> font_directories) : font_directories_(std::move(font_directories)) {}
-
-bool LivePlot::register_fonts(const std::optional<std::string>& search_directory) {
-    const auto try_file = [this](const std::string& path) {
-        const std::optional<std::string> found = resolve_ignoring_case(path);
-        if (found && screen_.register_fonts(*found) > 0) fonts_registered_ = true;
-    };
-    if (search_directory) {
-        if (const auto path = font_path_from_environment(*search_directory)) try_file(*path);
-    }
-    if (!fonts_registered_) try_file(kScreenFontFile);
-    for (const std::string& directory : font_directories_) {
-        if (fonts_registered_) break;
-        try_file(join_search_path(directory, kScreenFontFile));
-    }
-    if (!fonts_registered_) {
+bool LivePlot::register_fonts() {
+    const std::optional<std::string> path = find_font_ ? find_font_(kScreenFontFile) : std::nullopt;
+    if (!path || screen_.register_fonts(*path) <= 0) {
         message_ = {"Unable to open KELVORIN.FON font file."};
         return false;
     }
+    fonts_registered_ = true;
     screen_.set_color(2);
     return true;
 }
 
-bool LivePlot::draw(const PlotSettings& settings, const PointBuffer& points,
-                    const std::optional<std::string>& search_directory) {
+bool LivePlot::draw(const PlotSettings& settings, const PointBuffer& points) {
     picture_.clear();
     message_.clear();
     // With DB on a plot is a dry run that draws nothing: there is nothing to show.
@@ -104,7 +88,7 @@ bool LivePlot::draw(const PlotSettings& settings, const PointBuffer& points,
     // No trace: the live plot never writes to the text output.
     compute_scaling(frame_, settings, used, settings.label_on || settings.grid_on, PlotTrace());
     const bool needs_text = settings.label_on || settings.grid_on || !settings.title.empty();
-    if (!fonts_registered_ && needs_text && !register_fonts(search_directory)) return false;
+    if (!fonts_registered_ && needs_text && !register_fonts()) return false;
     if (screen_.set_graphics_mode()) screen_.set_window(0, 0, kWindowWidth, kWindowHeight);
     DrawDevice device(screen_, canvas_, settings);
     // No page is ever opened here, so nothing is printed.

@@ -10,11 +10,12 @@
 // would be drawn the same, so the area need not be drawn again.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "commands/plot_settings.h"
+#include "curve/plot_settings.h"
 #include "curve/point_buffer.h"
 #include "plot/graphics_screen.h"
 #include "plot/plot_frame.h"
@@ -28,27 +29,26 @@ std::string plot_signature(const PlotSettings& settings, const PointBuffer& poin
 
 class LivePlot {
 public:
-    // font_directories: tried for the screen font after the KELVORIN
-    // directory and the current directory.
-    LivePlot();
-    explicit LivePlot(std::vector<std::string> font_directories);
+    // Finds a font file by name (the plot driver's font search), for the
+    // screen font.
+    using FontFinder = std::function<std::optional<std::string>(const std::string& name)>;
+    explicit LivePlot(FontFinder find_font) : find_font_(std::move(find_font)) {}
 
     // Draws the plot of settings and points (the points are read only for
     // data). True with the drawing in picture() and screen(); false with the
     // lines that say why in message() (the point computation's own message,
     // or the font file's). False with no message with DB on, when a plot
     // draws nothing.
-    bool draw(const PlotSettings& settings, const PointBuffer& points,
-              const std::optional<std::string>& search_directory);
+    bool draw(const PlotSettings& settings, const PointBuffer& points);
 
     const PlotPicture& picture() const { return picture_; }
     const GraphicsScreen& screen() const { return screen_; }
     const std::vector<std::string>& message() const { return message_; }
 
 private:
-    bool register_fonts(const std::optional<std::string>& search_directory);
+    bool register_fonts();
 
-    std::vector<std::string> font_directories_;
+    FontFinder find_font_;
     bool fonts_registered_ = false;
     PlotFrame frame_;
     PointBuffer points_;

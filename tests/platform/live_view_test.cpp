@@ -55,7 +55,8 @@ protected:
                              },
                              [this] { return console_shown_; }, [this] { return repaints_; }, [] {},
                              [this](const std::string& bytes) { written_ += bytes; }},
-                presenter_, p_.session.settings, p_.session.points, p_.session.search_directory) {
+                presenter_, p_.session.settings, p_.session.points,
+                [this](const std::string& name) { return p_.session.plot_driver().find_font_file(name); }) {
         presenter_.set_graphics(TerminalGraphics{});
     }
 

@@ -14,8 +14,12 @@ namespace {
 
 using plot_test::PlotSession;
 
+LivePlot::FontFinder finder(PlotSession& p) {
+    return [&p](const std::string& name) { return p.driver().find_font_file(name); };
+}
+
 bool draw(LivePlot& live, PlotSession& p) {
-    return live.draw(p.session.settings, p.session.points, p.session.search_directory);
+    return live.draw(p.session.settings, p.session.points);
 }
 
 TEST(LivePlot, DrawsTheSamePictureAsPlotAndLeavesTheSessionAlone) {
@@ -23,7 +27,7 @@ TEST(LivePlot, DrawsTheSamePictureAsPlotAndLeavesTheSessionAlone) {
     p.run({"Y1=SIN(X)", "Y2=COS(X)", "TITLE Waves"});
     p.messages.clear_log();
     const PointBuffer before = p.session.points;
-    LivePlot live;
+    LivePlot live(finder(p));
     ASSERT_TRUE(draw(live, p));
     EXPECT_TRUE(p.messages.log().empty()) << p.messages.log().front();
     EXPECT_TRUE(p.output.text().empty());
@@ -39,7 +43,7 @@ TEST(LivePlot, DrawsTheSamePictureAsPlotAndLeavesTheSessionAlone) {
 TEST(LivePlot, NeverPrintsEvenWithPrintOn) {
     PlotSession p;
     p.run({"Y1=X", "PRINT ON", "PDEVICE live-never-printed.prn"});
-    LivePlot live;
+    LivePlot live(finder(p));
     ASSERT_TRUE(draw(live, p));
     EXPECT_FALSE(p.driver().canvas().failed());
     EXPECT_NE(std::system("test -e live-never-printed.prn"), 0);
@@ -59,7 +63,7 @@ TEST(LivePlot, FailuresAreKeptForTheAreaNotShown) {
         PlotSession p;
         for (const char* command : c.commands) p.run({command});
         p.messages.clear_log();
-        LivePlot live;
+        LivePlot live(finder(p));
         EXPECT_FALSE(draw(live, p));
         ASSERT_FALSE(live.message().empty());
         if (!c.message.empty()) {
@@ -72,7 +76,7 @@ TEST(LivePlot, FailuresAreKeptForTheAreaNotShown) {
 
 TEST(LivePlot, DrawsAgainAfterAFailureAndAfterPlot) {
     PlotSession p;
-    LivePlot live;
+    LivePlot live(finder(p));
     p.run({"Y1=1/(X-X)"});
     EXPECT_FALSE(draw(live, p));
     p.run({"Y1=SIN(X)"});
