@@ -65,6 +65,11 @@ public:
     }
 
     void line_to(double x, double y) override {
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(x_) || !std::isfinite(y_)) {
+            // No line to or from a point that is not a number.
+            move_to(x, y);
+            return;
+        }
         double x0 = to_x(x_), y0 = to_y(y_), x1 = to_x(x), y1 = to_y(y);
         if (x_ == x || y_ == y) {
             // Sharp straight lines: a pixel's centre for an odd width, its
@@ -135,10 +140,18 @@ private:
         cairo_set_line_width(cr_, mode == Mode::snapped ? snapped_width_ : width_);
     }
 
-    double to_x(double x) const { return area_.left + x / plot::PlotPicture::kWidthUnits * area_.width; }
-    double to_y(double y) const {
-        return area_.top + (plot::PlotPicture::kHeightUnits - y) / plot::PlotPicture::kHeightUnits * area_.height;
+    // Device positions, kept within the range of Cairo's fixed-point
+    // numbers (far outside any picture) so that a wild point cannot put the
+    // context in an error state.
+    static double within_range(double v) { return std::clamp(v, -kFarAway, kFarAway); }
+    double to_x(double x) const {
+        return within_range(area_.left + x / plot::PlotPicture::kWidthUnits * area_.width);
     }
+    double to_y(double y) const {
+        return within_range(area_.top +
+                            (plot::PlotPicture::kHeightUnits - y) / plot::PlotPicture::kHeightUnits * area_.height);
+    }
+    static constexpr double kFarAway = 1.0e6;
 
     // Text bytes are Latin-1 codes; Cairo takes UTF-8.
     static std::string latin1_to_utf8(std::string_view text) {

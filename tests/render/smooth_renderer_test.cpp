@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,29 @@ TEST(SmoothRenderer, WithoutTheFontTheLinesAreStillDrawnAndTheFailureIsSaid) {
     SmoothRenderer unreadable([] { return std::optional<std::string>("/nonexistent/DejaVuSans.ttf"); });
     unreadable.render_rgb(plot.picture(), 64, 48);
     EXPECT_EQ(unreadable.font_failure().value_or(""), "Unable to read font file /nonexistent/DejaVuSans.ttf");
+}
+
+TEST(SmoothRenderer, WildPointsNeitherStopNorSpoilThePicture) {
+    // Points that are not numbers or lie far outside the window, between
+    // lines that must still be drawn.
+    plot::PlotPicture picture;
+    picture.set_color(2);
+    picture.move_to(10, 50);
+    picture.line_to(std::nan(""), 50);
+    picture.line_to(1e300, -1e300);
+    picture.line_to(std::numeric_limits<double>::infinity(), 20);
+    picture.move_to(10, 90);
+    picture.line_to(130, 90);
+    picture.move_to(70, 1e300);
+    picture.line_to(70, -1e300);
+    picture.set_color(4);
+    picture.move_to(10, 10);
+    picture.line_to(130, 10);
+    const Image image = render(picture, 640, 480);
+    EXPECT_TRUE(image.color_near(320, 48, 2, 1, 10)) << "the line after the wild points";
+    EXPECT_TRUE(image.color_near(320, 200, 2, 1, 10)) << "the vertical line through the window";
+    EXPECT_TRUE(image.color_near(320, 432, 4, 1, 10)) << "the line drawn last";
+    EXPECT_FALSE(image.color_near(100, 300, 2, 3, 60)) << "nothing from the point that is not a number";
 }
 
 TEST(SmoothRenderer, RefusesSizesItCannotDraw) {
