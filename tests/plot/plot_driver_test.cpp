@@ -7,7 +7,7 @@
 #include <png.h>
 
 #include "console/examples.h"
-#include "platform/plot_png.h"
+#include "platform/plot_files.h"
 #include "plot/plot_axes.h"
 #include "printer/pcl_reader.h"
 #include "plot_session.h"
@@ -275,11 +275,12 @@ TEST(PlotDriver, PicturesAreWrittenByNumber) {
     EXPECT_EQ(unwired.messages.line(1), "Unable to write file p1.png");
 }
 
-// Every built-in example plots without an error message; the pictures are
-// kept in the build tree for a look.
+// Every built-in example plots without an error message; the classic
+// pictures are kept in the build tree for a look.
 TEST(PlotDriver, BuiltInExamplesPlotCleanly) {
     const fs::path dir = scratch_dir("examples");
-    platform::PngPictureWriter png;
+    render::SmoothRenderer renderer({});
+    platform::PlotFileWriter png(renderer, {.classic = true});
     for (int i = 0; i < console::kExampleCount; ++i) {
         PlotSession p;
         p.driver().set_picture_writer(&png);
