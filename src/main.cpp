@@ -85,8 +85,9 @@ int run_batch(const Options& options) {
     session.attach_console(console);
     pictures.attach(session);
     const int status = kelvorin::run_program(session, options.command_file);
-    output.flush();
-    return status;
+    // Text that never reached standard output fails the run.
+    const bool delivered = output.flush() && !output.ever_failed();
+    return status == 0 && !delivered ? 1 : status;
 }
 
 }  // namespace

@@ -31,10 +31,13 @@ class StreamTextOutput : public TextOutput {
 public:
     explicit StreamTextOutput(std::FILE* stream) : stream_(stream) {}
     void write(std::string_view text) override;
-    void flush() override { std::fflush(stream_); }
+    bool flush() override;
+    // True once any text was lost: batch mode then ends with a failure.
+    bool ever_failed() const { return ever_failed_; }
 
 private:
     std::FILE* stream_;
+    bool ever_failed_ = false;
 };
 
 class SystemClock : public Clock {
@@ -56,8 +59,8 @@ public:
     explicit BatchConsole(std::FILE* input) : input_(input) {}
     void show_title_screen() override {}
     void open_console() override {}
-    // Lines longer than the editor's 77 characters arrive in pieces of 77,
-    // each a line of its own, as command files do with their long lines.
+    // Each line of standard input, without its line end; one longer than the
+    // editor's 77 characters is dropped whole and reported as kLineTooLong.
     int read_command_line(std::string& line) override;
     void append_line(std::string_view) override {}
     void clear_editor() override {}
@@ -69,8 +72,6 @@ public:
 
 private:
     std::FILE* input_;
-    std::string pending_;
-    bool have_pending_ = false;
 };
 
 inline constexpr std::size_t kMaxEditorLine = 77;

@@ -90,6 +90,9 @@ int run_command_loop(Session& session) {
     std::string piece;
     while (!session.ending()) {
         joined.clear();
+        // A line cut by a length limit is refused whole: its pieces are
+        // read to its end and none of it runs.
+        bool too_long = false;
         do {
             bool have_piece = false;
             if (session.command_file_running()) {
@@ -107,6 +110,10 @@ int run_command_loop(Session& session) {
                 const int code = console.read_command_line(piece);
                 if (code == kKeyClosed) {
                     session.end_program(0);
+                } else if (code == kLineTooLong) {
+                    // Refused whole, together with any line it was to continue.
+                    too_long = true;
+                    continuation = false;
                 } else if (code != 0) {
                     if (session.messages.message_shown()) session.messages.clear_messages();
                     handle_event(session, code);
@@ -120,12 +127,13 @@ int run_command_loop(Session& session) {
                 session.messages.clear_messages();
             }
             continuation = trim_physical_line(piece);
-            if (joined.size() + piece.size() > kMaxJoinedLine) {
-                session.messages.show_message("Command line is too long");
-            } else {
-                joined += piece;
-            }
+            if (joined.size() + piece.size() > kMaxJoinedLine) too_long = true;
+            if (!too_long) joined += piece;
         } while (continuation);
+        if (too_long) {
+            session.messages.show_message("Command line is too long");
+            continue;
+        }
 
         const SplitLine split = split_command_line(joined.data());
         dispatch_command(session, joined.c_str(), split.keyword.c_str(), split.argument);

@@ -38,8 +38,12 @@ bool function_keyword(const char* keyword, char letter) {
     return keyword[0] == letter && (keyword[1] == '\0' || is_digit(keyword[1]));
 }
 
-void set_switch(Session& session, char* argument, std::int16_t& field) {
-    if (const auto value = switch_argument(session, argument)) field = *value;
+// True when the switch was accepted; a refused switch leaves the field alone
+// and its caller must not apply the switch's consequences either.
+bool set_switch(Session& session, char* argument, std::int16_t& field) {
+    const auto value = switch_argument(session, argument);
+    if (value) field = *value;
+    return value.has_value();
 }
 
 void set_integer(Session& session, char* argument, int low, int high, std::int16_t& field) {
@@ -115,8 +119,10 @@ void domain(Session& session, char* argument) {
     }
     const std::optional<double> second = constant_argument(session, second_text);
     if (!second) return;
-    // Equal values, and values outside the double range, give no interval.
-    if (*first == *second || !std::isfinite(*first) || !std::isfinite(*second)) {
+    // Equal values, values outside the double range, and an interval too
+    // wide for a double (the points could not be spaced along it) are refused.
+    if (*first == *second || !std::isfinite(*first) || !std::isfinite(*second) ||
+        !std::isfinite(*second - *first)) {
         session.messages.show_message("Invalid domain");
         return;
     }
@@ -253,8 +259,7 @@ void dispatch_command(Session& session, const char* joined, const char* k, char*
     if (starts(k, "EXI") || starts(k, "STO") || starts(k, "QUI")) {
         session.end_program(0);
     } else if (starts(k, "AX")) {
-        set_switch(session, argument, s.axes_on);
-        if (!s.axes_on) s.label_on = 0;
+        if (set_switch(session, argument, s.axes_on) && !s.axes_on) s.label_on = 0;
     } else if (starts(k, "CAL")) {
         calculate(session, argument);
     } else if (starts(k, "CL")) {
@@ -283,13 +288,11 @@ void dispatch_command(Session& session, const char* joined, const char* k, char*
     } else if (starts(k, "DOM")) {
         domain(session, argument);
     } else if (starts(k, "GRI")) {
-        set_switch(session, argument, s.grid_on);
-        if (s.grid_on) s.axes_on = 1;
+        if (set_switch(session, argument, s.grid_on) && s.grid_on) s.axes_on = 1;
     } else if (starts(k, "HEL")) {
         help(session);
     } else if (starts(k, "LAB")) {
-        set_switch(session, argument, s.label_on);
-        if (s.label_on) s.axes_on = 1;
+        if (set_switch(session, argument, s.label_on) && s.label_on) s.axes_on = 1;
     } else if (starts(k, "LIS")) {
         set_switch(session, argument, s.list_on);
     } else if (starts(k, "N")) {

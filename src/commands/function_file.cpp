@@ -1,12 +1,9 @@
 #include "commands/function_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 
 #include "commands/arguments.h"
+#include "core/atomic_file.h"
 #include "core/file_search.h"
 
 namespace kelvorin {
@@ -66,20 +63,6 @@ std::string function_file_text(const PlotSettings& s) {
     return text;
 }
 
-namespace {
-
-// Creates a new file beside target; its name is stored in temporary.
-int create_temporary_beside(const std::string& target, std::string& temporary) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = format_text("%s.%ld-%d.tmp", target.c_str(), static_cast<long>(getpid()), attempt);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-}  // namespace
-
 void save_function_file(Session& session, char* argument) {
     argument = skip_blanks(argument);
     if (*argument == '\0') {
@@ -87,23 +70,14 @@ void save_function_file(Session& session, char* argument) {
         return;
     }
     const std::string name = add_default_extension(argument, ".FUN");
-    std::string temporary;
-    const int fd = name.size() > kMaxPathLength ? -1 : create_temporary_beside(name, temporary);
-    if (fd < 0) {
+    AtomicFileWriter file;
+    if (name.size() > kMaxPathLength || !file.open(name)) {
         session.messages.show_message(format_text("Unable to open file %s", name.c_str()));
         return;
     }
     const std::string text = function_file_text(session.settings);
-    std::FILE* file = ::fdopen(fd, "w");
-    bool written = file != nullptr;
-    if (!file) ::close(fd);
-    if (written) {
-        written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        written = std::fflush(file) == 0 && written;
-        written = std::fclose(file) == 0 && written;
-    }
-    if (!written || std::rename(temporary.c_str(), name.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    const bool written = std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size();
+    if (!written || !file.commit()) {
         session.messages.show_message(format_text("Unable to write file %s", name.c_str()));
         return;
     }

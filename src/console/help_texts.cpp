@@ -142,8 +142,11 @@ constexpr std::string_view kOperators[] = {
     "     ( )        Grouping",
     "",
     "Powers are computed first, then multiplication and division, then",
-    "addition and subtraction.  Operators of the same precedence are",
-    "computed from left to right.  Use parentheses to change the order:",
+    "addition and subtraction.  Powers group from right to left, so",
+    "2^3^2 is 2^9 = 512; the other operators group from left to right.",
+    "A minus sign in front of a number, a name or a parenthesis belongs",
+    "to it before any power is taken: -2^2 is 4, and -(2^2) is -4.",
+    "Use parentheses to change the order:",
     "",
     "     2+3*4 is 14, but (2+3)*4 is 20.",
 };

@@ -29,6 +29,9 @@ enum KeyCode : int {
     kKeyUnknown = -1,
     // Not an editor code: no more keys will ever come (input closed).
     kKeyClosed = -2,
+    // Not an editor code: a line longer than the editor takes was read and
+    // dropped (standard input in batch mode); the command loop refuses it.
+    kLineTooLong = -3,
 };
 
 class Keyboard {
@@ -45,7 +48,9 @@ class TextOutput {
 public:
     virtual ~TextOutput() = default;
     virtual void write(std::string_view text) = 0;
-    virtual void flush() {}
+    // Sends the text on; false when some text written since the last flush
+    // could not be delivered (standard output on a full disk).
+    virtual bool flush() { return true; }
 };
 
 namespace plot {

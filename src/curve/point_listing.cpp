@@ -36,7 +36,7 @@ void write_point_table(const PlotSettings& settings, const PointBuffer& points, 
         line += "\n";
         output.write(line);
     }
-    output.flush();
+    if (!output.flush()) messages.show_message("Unable to write the point table");
 }
 
 }  // namespace kelvorin

@@ -2,7 +2,8 @@
 // a plain table to the text output: point number, x of column 0, and the y of
 // every defined function (column 0 alone for data). The caller runs the
 // plot's scaling between the two steps (its trace comes before the table)
-// and writes nothing when the computation fails.
+// and writes nothing when the computation fails. A table the output could
+// not take is reported.
 #pragma once
 
 #include "curve/plot_settings.h"

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/atomic_file.h"
+
 namespace kelvorin::platform {
 namespace {
 
@@ -16,23 +18,22 @@ template <typename Configure, typename RowAt>
 bool write_png(const std::string& path, int width, int height, int bit_depth, int color_type,
                Configure configure, RowAt row_at) {
     if (width <= 0 || height <= 0) return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    // The picture appears under its name only once it is complete; a failed
+    // write leaves whatever had the name before, device nodes included.
+    AtomicFileWriter file;
+    if (!file.open(path)) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        std::remove(path.c_str());
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        std::remove(path.c_str());
+        file.discard();
         return false;
     }
-    png_init_io(png, file);
+    png_init_io(png, file.stream());
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bit_depth,
                  color_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     configure(png, info);
@@ -40,11 +41,7 @@ bool write_png(const std::string& path, int width, int height, int bit_depth, in
     for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(row_at(y)));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        std::remove(path.c_str());
-        return false;
-    }
-    return true;
+    return file.commit();
 }
 
 void no_configuration(png_structp, png_infop) {}

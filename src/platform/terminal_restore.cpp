@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/atomic_file.h"
+
 namespace kelvorin::platform {
 namespace {
 
@@ -27,6 +29,7 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, 
 
 void on_fatal_signal(int signal_number) {
     restore_terminal_now();
+    remove_temporary_files_now();
     // SA_RESETHAND put the default action back; it takes effect as soon as
     // the handler returns and the re-raised signal is delivered.
     std::raise(signal_number);

@@ -29,8 +29,11 @@ void ConsoleTextOutput::write(std::string_view text) {
     pending_.append(text);
 }
 
-void ConsoleTextOutput::flush() {
-    if (!to_terminal_) std::fflush(out_);
+bool ConsoleTextOutput::flush() {
+    if (to_terminal_) return true;
+    const bool delivered = std::fflush(out_) == 0 && std::ferror(out_) == 0;
+    std::clearerr(out_);
+    return delivered;
 }
 
 void ConsoleTextOutput::show_pending() {

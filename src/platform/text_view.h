@@ -25,7 +25,7 @@ public:
         : terminal_(terminal), keyboard_(keyboard), to_terminal_(to_terminal), out_(out) {}
 
     void write(std::string_view text) override;
-    void flush() override;
+    bool flush() override;
     bool has_pending() const { return !pending_.empty(); }
     void show_pending();
     // The text not shown yet (at the end of the program, for standard output).

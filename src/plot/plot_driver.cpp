@@ -17,6 +17,17 @@ constexpr double kPageAspect = 0.7142857142857143;  // 100 / 140
 
 bool needs_text(const PlotSettings& s) { return s.label_on || s.grid_on || !s.title.empty(); }
 
+// Points spread wider than the double range (1E308 and -1E308) cannot be
+// scaled: the axis ends and steps would come out infinite or undefined.
+bool scalable(const DataRanges& ranges, const PlotFrame& f) {
+    const double values[] = {ranges.xmax - ranges.xmin, ranges.ymax - ranges.ymin, f.xorg, f.xtop, f.yorg, f.ytop,
+                             f.xscale, f.yscale, f.xticstep, f.yticstep};
+    for (const double value : values) {
+        if (!std::isfinite(value)) return false;
+    }
+    return f.xscale > 0 && f.yscale > 0;
+}
+
 }  // namespace
 
 std::optional<PageGeometry> page_geometry(int printer_resolution, double print_width) {
@@ -24,9 +35,10 @@ std::optional<PageGeometry> page_geometry(int printer_resolution, double print_w
     const int dpi = printer_resolution == 1 ? 150 : 300;
     const int largest = printer_resolution == 1 ? 1185 : 1350;
     page.resolution_code = printer_resolution == 1 ? 1 : 2;
-    // Decision: a print width under one inch (or not a number) is refused.
-    if (!(print_width >= 1.0)) return std::nullopt;
     const double dots = std::trunc(print_width * dpi);
+    // Only a width that leaves no page (under one dot either way, or not a
+    // number) is refused; any narrower page prints.
+    if (!(dots >= 2.0)) return std::nullopt;
     page.width_dots = dots > largest ? largest : static_cast<int>(dots);
     page.height_dots = static_cast<int>(std::trunc(page.width_dots * kPageAspect));
     return page;
@@ -61,6 +73,10 @@ bool PlotDriver::prepare_plot() {
         return false;
     }
     compute_scaling(context_.frame, settings, context_.points, settings.label_on || settings.grid_on, trace());
+    if (!scalable(find_data_ranges(settings, context_.points), context_.frame)) {
+        context_.messages.show_message("Values are too large to plot");
+        return false;
+    }
     return true;
 }
 

@@ -12,31 +12,31 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/atomic_file.h"
+
 extern char** environ;
 
 namespace kelvorin {
 namespace {
 
+// A file or device. A page written to a file appears under its name only
+// when finished; a page abandoned half way leaves the earlier file alone.
 class FilePort : public PrinterPort {
 public:
-    explicit FilePort(std::FILE* file) : file_(file) {}
-    ~FilePort() override {
-        if (file_ != nullptr) std::fclose(file_);
-    }
+    bool open(const std::string& path) { return file_.open(path); }
     bool write(const void* data, std::size_t size) override {
-        if (file_ == nullptr) return false;
-        return std::fwrite(data, 1, size, file_) == size;
+        if (file_.stream() == nullptr || std::fwrite(data, 1, size, file_.stream()) != size) failed_ = true;
+        return !failed_;
     }
     bool finish() override {
-        if (file_ == nullptr) return false;
-        const bool flushed = std::fflush(file_) == 0 && std::ferror(file_) == 0;
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        return flushed && closed;
+        if (!failed_) return file_.commit();
+        file_.discard();
+        return false;
     }
 
 private:
-    std::FILE* file_;
+    AtomicFileWriter file_;
+    bool failed_ = false;
 };
 
 // The write end of a pipe to a started program. SIGPIPE is held back while
@@ -135,9 +135,9 @@ std::vector<std::string> spooler_command() { return {"lp", "-o", "raw"}; }
 std::unique_ptr<PrinterPort> open_printer_port(const std::string& device_name,
                                                SpoolerLauncher& launcher) {
     if (is_spooler_device(device_name)) return launcher.start(spooler_command());
-    std::FILE* file = std::fopen(device_name.c_str(), "wb");
-    if (file == nullptr) return nullptr;
-    return std::make_unique<FilePort>(file);
+    auto port = std::make_unique<FilePort>();
+    if (!port->open(device_name)) return nullptr;
+    return port;
 }
 
 }  // namespace kelvorin

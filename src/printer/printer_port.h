@@ -3,7 +3,8 @@
 // "PRN", "LPT1", "LPT2" and "LPT3" (in any letter case) are the system print
 // spooler: the page is handed as raw data to `lp -o raw`, started without a
 // shell through a SpoolerLauncher, and written through a pipe. Any other name
-// is a file or device opened for writing in binary. Tests supply their own
+// is a file or device opened for writing in binary (AtomicFileWriter: a file
+// is replaced only by a complete page, a device is written to directly). Tests supply their own
 // launcher to see the stream without a spooler.
 #pragma once
 

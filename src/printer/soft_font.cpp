@@ -179,7 +179,16 @@ bool SoftFontSet::load_font_file(const std::string& name, const FontFileOpener& 
         messages.show_message(kDamaged);
         return false;
     }
-    return load_bytes(std::move(bytes), messages);
+    const std::size_t fonts_before = fonts_.size();
+    if (!load_bytes(std::move(bytes), messages)) return false;
+    // A font file that defines no font (an empty file among them) cannot
+    // print a letter: it is reported like a damaged one.
+    if (fonts_.size() == fonts_before) {
+        failure_ = kDamaged;
+        messages.show_message(kDamaged);
+        return false;
+    }
+    return true;
 }
 
 bool SoftFontSet::load_font_data(std::string_view data, Messages& messages) {

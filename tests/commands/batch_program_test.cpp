@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -28,14 +30,17 @@ std::string slurp(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs the program in the current directory with input as standard input.
-ProgramRun run_kelvorin(const std::vector<std::string>& arguments, const std::string& input) {
+// Runs the program in the current directory with input as standard input;
+// standard output goes to stdout_path if given.
+ProgramRun run_kelvorin(const std::vector<std::string>& arguments, const std::string& input,
+                        std::string stdout_path = "") {
     const std::filesystem::path dir = std::filesystem::current_path();
+    if (stdout_path.empty()) stdout_path = dir / "stdout.txt";
     std::ofstream(dir / "stdin.txt", std::ios::binary) << input;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, (dir / "stdin.txt").c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> all{KELVORIN_TEST_BINARY_DIR "/kelvorin"};
     all.insert(all.end(), arguments.begin(), arguments.end());
@@ -82,6 +87,55 @@ TEST(BatchProgram, StartUpFileThenCommandFileThenInputThenExit) {
     EXPECT_EQ(run.err, std::string(kStartUp) + "1\n2\nUnable to open file missing.FUN\n3\n");
 }
 
+// A line cut by a length limit never runs its cut text: here a SAVE would
+// write a file under a shortened name.
+TEST(BatchProgram, OverlongLinesAreRefusedWhole) {
+    TemporaryDirectory dir;
+    const std::string name = std::string(150, 'n');
+    dir.write("job.fun", "SAVE " + name.substr(0, 80) + "-\n" + name.substr(80) + "-\n" + std::string(60, 'm') + "\n");
+    const std::string typed = "SAVE " + std::string(90, 't');
+    const ProgramRun run = run_kelvorin({"--batch", "job"}, typed + "\nCALC 1\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, std::string(kStartUp) + "Command line is too long\nCommand line is too long\n1\n");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+        EXPECT_EQ(entry.path().filename().string().find(".FUN"), std::string::npos) << entry.path();
+    }
+}
+
+TEST(BatchProgram, TableThatCannotBeWrittenFailsTheRun) {
+    TemporaryDirectory dir;
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const ProgramRun full = run_kelvorin({"--batch"}, "Y=X\nTAB\nCALC 1\n", "/dev/full");
+    EXPECT_NE(full.status, 0);
+    EXPECT_EQ(full.err, std::string(kStartUp) + "Computing...\nUnable to write the point table\n1\n");
+    const ProgramRun fine = run_kelvorin({"--batch"}, "Y=X\nTAB\n");
+    EXPECT_EQ(fine.status, 0);
+}
+
+TEST(BatchProgram, ValuesPastTheDoubleRangeAreReportedNotDrawn) {
+    TemporaryDirectory dir;
+    dir.write("wide.dat", "0 1E308\n1 -1E308\n");
+    const struct {
+        const char* commands;
+        const char* message;
+    } cases[] = {
+        {"Y1=1E308*SIN(X)\nPLOT\n", "Values are too large to plot"},
+        {"Y1=1E308*SIN(X)\nLABEL ON\nPLOT\n", "Values are too large to plot"},
+        {"DATA wide\nPLOT\n", "Values are too large to plot"},
+        {"Y1=X\nDOMAIN -1E308,1E308\nPLOT\n", "Invalid domain"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = run_kelvorin({"--batch", "--png", "p%d.png"}, c.commands);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.err.find(std::string(c.message) + "\n"), std::string::npos) << c.commands << run.err;
+        EXPECT_EQ(run.err.find("NAN"), std::string::npos) << c.commands << run.err;
+        if (std::string(c.message) != "Invalid domain") {
+            EXPECT_FALSE(std::filesystem::exists(dir.path / "p1.png")) << c.commands;
+        }
+        std::filesystem::remove(dir.path / "p1.png");
+    }
+}
+
 TEST(BatchProgram, HelpVersionAndBadOptions) {
     TemporaryDirectory dir;
     const ProgramRun help = run_kelvorin({"--help"}, "");
@@ -104,7 +158,7 @@ TEST(BatchProgram, HostileInputNeverCrashes) {
     input += "Y=" + std::string(3000, '(') + "\n";
     input += std::string(300, '-') + "\n";
     input += std::string("\x01\x02\xff\t=\0junk", 10) + "\n";
-    input += "DOMAIN ,\nDOMAIN 1e308*10,1\nNUM 1e300\nPAUSE 1e300\nPAUSE -1e300\nDATA \nSAVE /\nDO /\n";
+    input += "DOMAIN ,\nDOMAIN 1e308*10,1\nNUM 1e300\nPAUSE 1e300\nPAUSE -1e300\nDATA \nSAVE .\nDO /\n";
     input += "COLORHEAD ON ON ON\nR=1/0\nTAB\nP1 0/0\nWID 1e999\n";
     const ProgramRun run = run_kelvorin({"--batch"}, input);
     EXPECT_EQ(run.status, 0);
@@ -208,6 +262,33 @@ TEST(DataProgram, RefusedFileKeepsTheTableAndTheSavedName) {
     EXPECT_EQ(run.out.substr(0, half), run.out.substr(half));
     EXPECT_NE(run.out.find(kTwoPointTable), std::string::npos);
     EXPECT_NE(dir.read("kept.FUN").find("DATA good\n"), std::string::npos);
+}
+
+// A picture replaces only what the program itself writes: a link's target,
+// never the link, and never a device node that it fails to write.
+TEST(BatchProgram, PngTargetsThatAreNotPlainFiles) {
+    testing::TemporaryDirectory dir;
+    dir.write("real.png", "old");
+    std::filesystem::create_symlink("real.png", dir.path / "link.png");
+    const ProgramRun linked = run_kelvorin({"--batch", "--png", "link.png"}, "Y=X\nPLOT\n");
+    EXPECT_EQ(linked.status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "link.png"));
+    EXPECT_EQ(dir.read("real.png").substr(1, 3), "PNG");
+
+    // The same device as /dev/full, made in the scratch directory (as root).
+    if (mknod((dir.path / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        const ProgramRun full = run_kelvorin({"--batch", "--png", "full"}, "Y=X\nPLOT\n");
+        EXPECT_NE(full.err.find("Unable to write file full\n"), std::string::npos) << full.err;
+        EXPECT_TRUE(std::filesystem::is_character_file(dir.path / "full"));
+    }
+    // A FIFO that nobody reads is refused at once.
+    ASSERT_EQ(mkfifo((dir.path / "fifo").c_str(), 0600), 0);
+    const ProgramRun fifo = run_kelvorin({"--batch", "--png", "fifo"}, "Y=X\nPLOT\n");
+    EXPECT_NE(fifo.err.find("Unable to write file fifo\n"), std::string::npos) << fifo.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.path / "fifo"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
 }
 
 }  // namespace

@@ -49,6 +49,21 @@ TEST(FileSearch, SearchDirectoryAndCaseInsensitiveNames) {
     EXPECT_FALSE(open_in_search_path(std::string(5000, 'a'), "r", false, lib, messages));
 }
 
+TEST(FileSearch, ADirectoryIsNotAFile) {
+    TemporaryDirectory dir;
+    std::filesystem::create_directories(dir.path / "plots.FUN");
+    std::filesystem::create_directories(dir.path / "setup.FUN");
+    dir.write("lib/setup.fun", "NUM 33\n");
+    Harness h;
+    h.run({"DO plots"});
+    EXPECT_EQ(h.messages.last(), "Unable to open file plots.FUN");
+    // The search goes on past a directory to the file in the search directory.
+    Harness found;
+    found.session.search_directory = (dir.path / "lib").string();
+    found.run({"DO setup"});
+    EXPECT_EQ(found.session.settings.numpoints, 33);
+}
+
 TEST(FileSearch, FontFilesFallBackToTheBundledCopy) {
     TemporaryDirectory dir;
     dir.write("fonts/KELVORIN.FON", "x");
@@ -279,17 +294,38 @@ TEST(Save, WritesInTheCurrentDirectoryAndKeepsAnOldFileOnFailure) {
         EXPECT_EQ(locked.messages.last(), "Unable to open file locked/old.FUN");
         EXPECT_EQ(dir.read("locked/old.FUN"), "old\n");
     }
-    // A target that is a directory: the write cannot be completed.
+    // A target that is a directory cannot be opened as a file.
     std::filesystem::create_directories(dir.path / "adir.FUN");
     Harness blocked;
     blocked.run({"SAVE adir"});
-    EXPECT_EQ(blocked.messages.last(), "Unable to write file adir.FUN");
+    EXPECT_EQ(blocked.messages.last(), "Unable to open file adir.FUN");
     EXPECT_TRUE(std::filesystem::is_directory(dir.path / "adir.FUN"));
     std::size_t leftovers = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
         if (entry.path().extension() == ".tmp") ++leftovers;
     }
     EXPECT_EQ(leftovers, 0U);
+}
+
+TEST(Save, KeepsWhatTheUserSetOnTheTarget) {
+    TemporaryDirectory dir;
+    dir.write("real.FUN", "old\n");
+    chmod((dir.path / "real.FUN").c_str(), 0604);
+    std::filesystem::create_symlink("real.FUN", dir.path / "link.FUN");
+    dir.write("kept.FUN", "old\n");
+    chmod((dir.path / "kept.FUN").c_str(), 0444);
+    Harness h;
+    h.run({"SAVE link"});
+    EXPECT_EQ(h.messages.last(), "Save completed");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "link.FUN"));
+    EXPECT_NE(dir.read("real.FUN").find("PLOT\n"), std::string::npos);
+    struct stat status {};
+    ASSERT_EQ(stat((dir.path / "real.FUN").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0604U);
+    // A read-only file stays as it is, also for root.
+    h.run({"SAVE kept"});
+    EXPECT_EQ(h.messages.last(), "Unable to open file kept.FUN");
+    EXPECT_EQ(dir.read("kept.FUN"), "old\n");
 }
 
 }  // namespace

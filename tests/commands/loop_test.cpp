@@ -62,17 +62,18 @@ TEST(CommandLoop, ContinuedLinesFormOneCommand) {
     EXPECT_EQ(h.session.settings.functions[0].primary_text, "Y=SIN(X)+ COS(X)");
 }
 
-TEST(CommandLoop, PieceThatPassesTheJoinedLimitIsDropped) {
+TEST(CommandLoop, LineThatPassesTheJoinedLimitIsRefusedWhole) {
     const std::string first = "TITLE " + std::string(70, 'a') + "-";     // 76 after the mark is dropped
     const std::string second = std::string(76, 'b') + "-";               // 152
-    const std::string too_long = std::string(52, 'c') + "-";             // 204: dropped, continues
-    const std::string last = "d";                                         // 153
+    const std::string too_long = std::string(52, 'c') + "-";             // 204: passes the limit
+    const std::string last = "d";                                         // still part of the line
     Harness h;
-    h.run({first.c_str(), second.c_str(), too_long.c_str(), last.c_str()});
-    EXPECT_EQ(h.messages.log().front(), "Command line is too long");
-    // The title is too long for its field, which proves the command ran with
-    // the pieces before and after the dropped one.
-    EXPECT_EQ(h.messages.last(), "Title string too long");
+    h.run({"TITLE kept", first.c_str(), second.c_str(), too_long.c_str(), last.c_str(), "NUM 7"});
+    // Nothing of the line ran (its title would be refused as too long for
+    // the field); the next line runs as usual.
+    EXPECT_EQ(h.messages.log(), std::vector<std::string>{"Command line is too long"});
+    EXPECT_EQ(h.session.settings.title, "kept");
+    EXPECT_EQ(h.session.settings.numpoints, 7);
 
     Harness exact;
     const std::string fits = std::string(51, 'c') + "-";  // 203 exactly

@@ -132,8 +132,8 @@ TEST(PlotDriver, PrinterFailuresAbandonOnlyThePrint) {
     EXPECT_EQ(p.messages.line(1), "Cannot open printer: /nonexistent-dir/page.pcl");
     EXPECT_EQ(p.driver().pictures_made(), 1);
     EXPECT_GT(p.count_color(kTitle), 0);
-    p.run({"WID 0.5", "PLOT"});
-    EXPECT_EQ(p.messages.line(1), "Print width 0.5 is too small to print");
+    p.run({"WID 0.005", "PLOT"});
+    EXPECT_EQ(p.messages.line(1), "Print width 0.005 is too small to print");
     EXPECT_EQ(p.driver().pictures_made(), 2);
     EXPECT_FALSE(p.session.ending());
 }
@@ -148,10 +148,23 @@ TEST(PlotDriver, WideTitleIsCutAtThePageEdges) {
     EXPECT_EQ(read_pcl(read_file(device)).pages.size(), 1u);
 }
 
+TEST(PlotDriver, NarrowPagesPrint) {
+    const fs::path dir = scratch_dir("narrow");
+    const std::string device = (dir / "narrow.pcl").string();
+    PlotSession p;
+    p.run({"Y=SIN(X)", "TITLE Narrow", "LABEL ON", "PRINT ON", "WID 0.5", ("PDEVICE " + device).c_str(), "PLOT"});
+    EXPECT_TRUE(only_progress_messages(p.messages, "Narrow")) << p.messages.last();
+    const PclDocument doc = read_pcl(read_file(device));
+    ASSERT_EQ(doc.pages.size(), 1u);
+    EXPECT_EQ(doc.pages[0].rows.size(), 53u);  // 75 dots wide at 150 dpi, 75 * 100 / 140 high
+    EXPECT_LE(doc.pages[0].widest_row_bytes(), 10);
+}
+
 TEST(PageGeometry, TableAndRefusals) {
     struct Case { int resolution; double width; int w, h, code; } cases[] = {
         {1, 8.0, 1185, 846, 1}, {2, 8.0, 1350, 964, 2}, {1, 10, 1185, 846, 1},
         {2, 4, 1200, 857, 2},   {7, 1.0, 300, 214, 2},  {1, 1e300, 1185, 846, 1},
+        {1, 0.5, 75, 53, 1},    {1, 0.0134, 2, 1, 1},   {2, 0.0067, 2, 1, 2},
     };
     for (const auto& c : cases) {
         const auto page = page_geometry(c.resolution, c.width);
@@ -160,7 +173,7 @@ TEST(PageGeometry, TableAndRefusals) {
         EXPECT_EQ(page->height_dots, c.h);
         EXPECT_EQ(page->resolution_code, c.code);
     }
-    for (double bad : {0.0, -3.0, 0.99, std::nan("")}) EXPECT_FALSE(page_geometry(1, bad).has_value()) << bad;
+    for (double bad : {0.0, -3.0, 0.0133, std::nan("")}) EXPECT_FALSE(page_geometry(1, bad).has_value()) << bad;
 }
 
 class ScreenFonts : public ::testing::Test {

@@ -2,6 +2,7 @@
 // measuring and drawing text.
 #include "printer/soft_font.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -223,10 +224,14 @@ TEST(SoftFontSelection, MissingFileIsLookedForAgainAndDamagedFileFails) {
     EXPECT_EQ(test::black_dots(canvas), 0);
 
     files.present = true;
-    files.bytes = "garbage";
-    EXPECT_EQ(set.select_text_size(4.0, canvas, files.opener(), messages), 0.0);
-    ASSERT_TRUE(set.failure().has_value());
-    EXPECT_EQ(messages.line(2), "Font file is damaged or invalid");
+    // An empty file defines no font: as useless as a damaged one.
+    for (const char* bytes : {"garbage", ""}) {
+        messages.clear_log();
+        files.bytes = bytes;
+        EXPECT_EQ(set.select_text_size(4.0, canvas, files.opener(), messages), 0.0) << bytes;
+        ASSERT_TRUE(set.failure().has_value()) << bytes;
+        EXPECT_THAT(messages.log(), ::testing::Contains("Font file is damaged or invalid")) << bytes;
+    }
 
     files.bytes = FontFile().font(40, 40).glyph('0', 0, 9, 8, 1, 40, {0xFF}).bytes();
     EXPECT_DOUBLE_EQ(set.select_text_size(4.0, canvas, files.opener(), messages), 10.0 / 9.64);
