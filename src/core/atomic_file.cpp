@@ -102,7 +102,7 @@ bool follow_links(std::string& path) {
 // Root passes every permission check, so a file without any write bit is
 // refused as well: the user made it read-only on purpose.
 bool may_replace(const std::string& path, const struct stat& status) {
-    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 && (status.st_mode & 0222) != 0;
+    return ::access(path.c_str(), W_OK) == 0 && (status.st_mode & 0222) != 0;
 }
 
 // A device, FIFO or socket: opened as it is, never created or truncated. A
