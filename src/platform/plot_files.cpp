@@ -1,52 +1,30 @@
 #include "platform/plot_files.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 
+#include "core/atomic_file.h"
 #include "render/picture_files.h"
 
 namespace kelvorin::platform {
 
 namespace {
 
-// Runs write on standard output or on a temporary file beside path that
-// then takes path's name; false (and path untouched) when anything failed.
+// Runs write on standard output or on the file (AtomicFileWriter: a
+// temporary file beside path takes its name once complete; a device or FIFO
+// is written straight into); false, and path as it was, when anything failed.
 bool write_output(const std::string& path, const std::function<bool(std::FILE*)>& write) {
     if (path == plot::kStandardOutputPattern) {
         // Picture bytes on the terminal would garble the screen.
         if (isatty(STDOUT_FILENO)) return false;
         return write(stdout);
     }
-    // A device or pipe named as the file is written straight into.
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        std::FILE* device = std::fopen(path.c_str(), "wb");
-        if (device == nullptr) return false;
-        const bool written = write(device);
-        return std::fclose(device) == 0 && written;
-    }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) return false;
-    // mkstemp makes the file private; a picture is made like any new file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    std::FILE* file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        close(fd);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    bool written = write(file);
-    written = std::fclose(file) == 0 && written;
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    std::remove(temporary.c_str());
-    return false;
+    AtomicFileWriter file;
+    if (!file.open(path)) return false;
+    return write(file.stream()) && file.commit();
 }
 
 }  // namespace

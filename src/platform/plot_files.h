@@ -2,8 +2,9 @@
 // picture is drawn at the chosen size (default 1280 x 960); with classic
 // set, PNG files hold the 640 x 480 graphics screen instead. "-" writes to
 // standard output, refused while it is a terminal. A file appears under its
-// name only once completely written (a temporary file beside it is renamed);
-// on failure an existing file is left as it was. A missing text font is
+// name only once completely written (AtomicFileWriter: links are followed,
+// devices and FIFOs written in place); on failure an existing file is left
+// as it was. A missing text font is
 // reported once through the report function; the pictures go on without text.
 #pragma once
 
