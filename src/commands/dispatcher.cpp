@@ -248,7 +248,9 @@ void table(Session& session) {
     // scaled as for a plot (the scaling writes its trace first).
     if (!compute_table_points(session.settings, session.points, session.messages)) return;
     session.plot_service().scale_for_table(session.settings.label_on);
-    write_point_table(session.settings, session.points, session.output);
+    if (!write_point_table(session.settings, session.points, session.output)) {
+        session.messages.show_message("Unable to write the point table");
+    }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ bool compute_table_points(const PlotSettings& settings, PointBuffer& points, Mes
     return settings.plot_kind == kKindData || compute_points(settings, points, messages);
 }
 
-void write_point_table(const PlotSettings& settings, const PointBuffer& points, TextOutput& output) {
+bool write_point_table(const PlotSettings& settings, const PointBuffer& points, TextOutput& output) {
     const bool data = settings.plot_kind == kKindData;
     std::vector<int> columns;
     if (data) {
@@ -36,7 +36,7 @@ void write_point_table(const PlotSettings& settings, const PointBuffer& points, 
         line += "\n";
         output.write(line);
     }
-    if (!output.flush()) messages.show_message("Unable to write the point table");
+    return output.flush();
 }
 
 }  // namespace kelvorin

@@ -2,8 +2,7 @@
 // a plain table to the text output: point number, x of column 0, and the y of
 // every defined function (column 0 alone for data). The caller runs the
 // plot's scaling between the two steps (its trace comes before the table)
-// and writes nothing when the computation fails. A table the output could
-// not take is reported.
+// and writes nothing when the computation fails.
 #pragma once
 
 #include "curve/plot_settings.h"
@@ -17,6 +16,7 @@ namespace kelvorin {
 // computed as for a plot. False (with the message shown) when they cannot be.
 bool compute_table_points(const PlotSettings& settings, PointBuffer& points, Messages& messages);
 
-void write_point_table(const PlotSettings& settings, const PointBuffer& points, TextOutput& output);
+// False when the output could not take the whole table (a full disk).
+bool write_point_table(const PlotSettings& settings, const PointBuffer& points, TextOutput& output);
 
 }  // namespace kelvorin
