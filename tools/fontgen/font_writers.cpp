@@ -122,6 +122,18 @@ std::string pcl_soft_fonts(const std::vector<PrinterFont>& fonts) {
     return out;
 }
 
+double mean_advance(const SizedFace& face, const char* text) {
+    long sum = 0;
+    int count = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (const MonoGlyph* g = find(face, static_cast<unsigned char>(*p))) {
+            sum += (g->advance_64 + 32) / 64;
+            ++count;
+        }
+    }
+    return count == 0 ? 0.0 : static_cast<double>(sum) / count;
+}
+
 std::string bdf_collection(const std::vector<ScreenFont>& fonts, const std::string& family,
                            const std::string& copyright) {
     std::string out;
@@ -142,8 +154,10 @@ std::string bdf_collection(const std::vector<ScreenFont>& fonts, const std::stri
             min_x = std::min(min_x, x0); min_y = std::min(min_y, y0);
             max_x = std::max(max_x, x1); max_y = std::max(max_y, y1);
         }
-        // AVERAGE_WIDTH is in tenths of a pixel, as X fonts count it.
-        const long average = face.glyphs.empty()
+        // AVERAGE_WIDTH is in tenths of a pixel, as X fonts count it; the
+        // caller's text average when given, else the mean over all glyphs.
+        const long average = font.average_tenths > 0 ? font.average_tenths
+            : face.glyphs.empty()
             ? 0 : std::lround(10.0 * static_cast<double>(advance_sum) / static_cast<double>(face.glyphs.size()));
         const std::string xlfd = "-Kelvorin-" + family + "-Medium-R-Normal--" + std::to_string(px) + "-" +
                                  std::to_string(px * 10) + "-72-72-P-" + std::to_string(average) +

@@ -23,9 +23,13 @@ std::string pcl_soft_fonts(const std::vector<PrinterFont>& fonts);
 
 // One screen font.
 struct ScreenFont {
-    int pixel_size = 0;  // em size in pixels
+    int pixel_size = 0;     // em size in pixels
+    int average_tenths = 0; // AVERAGE_WIDTH: the mean advance of running text, in tenths of a pixel
     SizedFace face;
 };
+
+// The mean advance in pixels of the characters of text (codes of the face).
+double mean_advance(const SizedFace& face, const char* text);
 
 // BDF 2.1 fonts, one STARTFONT..ENDFONT each, concatenated.
 std::string bdf_collection(const std::vector<ScreenFont>& fonts, const std::string& family,

@@ -32,9 +32,9 @@ double GlyphRasterizer::line_height_per_em() const {
     return static_cast<double>(f->ascender - f->descender) / f->units_per_EM;
 }
 
-bool GlyphRasterizer::render(int em_64, int first, int last, SizedFace& out) {
+bool GlyphRasterizer::render(int em_64, int first, int last, SizedFace& out, int width_64) {
     const FT_Face f = face(face_);
-    if (FT_Set_Char_Size(f, 0, em_64, 72, 72) != 0) return false;
+    if (FT_Set_Char_Size(f, width_64, em_64, 72, 72) != 0) return false;
     out.ascent = static_cast<int>(f->size->metrics.ascender >> 6);
     out.descent = static_cast<int>(-(f->size->metrics.descender >> 6));
     out.glyphs.clear();

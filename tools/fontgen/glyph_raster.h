@@ -36,8 +36,9 @@ public:
     bool ok() const { return face_ != nullptr; }
     // Ascender minus descender of the face, over its em size.
     double line_height_per_em() const;
-    // Renders codes first..last with an em of em_64 / 64 dots.
-    bool render(int em_64, int first, int last, SizedFace& out);
+    // Renders codes first..last with an em of em_64 / 64 dots; a width_64
+    // other than 0 stretches the glyphs to an em that wide.
+    bool render(int em_64, int first, int last, SizedFace& out, int width_64 = 0);
 
 private:
     void* library_ = nullptr;
