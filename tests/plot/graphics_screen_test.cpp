@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,31 @@ TEST(BdfFont, DamagedFontsAreLeftOutAndTheRestKept) {
     GraphicsScreen screen;
     EXPECT_LE(screen.register_fonts("/nonexistent/KELVORIN.FON"), 0);
     EXPECT_LE(screen.register_font_data("not a font"), 0);
+}
+
+}  // namespace
+}  // namespace kelvorin::plot
+
+
+namespace kelvorin::plot {
+namespace {
+
+// The plot places text by the widths it asks the fonts for: 12 pixels a
+// character for the title and 8 for the label digits. The bundled fonts must
+// keep to those widths, or titles sit off the middle and labels off their ticks.
+TEST(BundledScreenFonts, TitlesAndLabelsTakeTheWidthsThePlotAsksFor) {
+    GraphicsScreen screen;
+    ASSERT_GT(screen.register_fonts(std::string(KELVORIN_TEST_SOURCE_DIR) + "/fonts/KELVORIN.FON"), 0);
+    ASSERT_GE(screen.select_font("t'helv'22w12b"), 0);
+    for (const char* title : {"A sine wave", "Four functions of 2000 points", "Fourier series of a square wave"}) {
+        const double per_char = static_cast<double>(screen.text_width_pixels(title)) / std::strlen(title);
+        EXPECT_NEAR(per_char, 12.0, 0.8) << title;
+    }
+    ASSERT_GE(screen.select_font("t'helv'h12w8b"), 0);
+    for (const char* label : {"-1000", "0.25", "1.5E-03", "12345678"}) {
+        const double per_char = static_cast<double>(screen.text_width_pixels(label)) / std::strlen(label);
+        EXPECT_NEAR(per_char, 8.0, 1.2) << label;
+    }
 }
 
 }  // namespace
