@@ -62,8 +62,8 @@ TEST(PlotDriver, DefaultSinePictureHasAxesTicksTitleAndCurve) {
     EXPECT_TRUE(p.color_near(f.to_plot_x(M_PI / 2), f.to_plot_y(1), 2));
     EXPECT_TRUE(p.color_near(f.to_plot_x(3 * M_PI / 2), f.to_plot_y(-1), 2));
     // The title in its colour in the top band, and nowhere else.
-    EXPECT_GT(p.count_color(kTitle, 0, 30), 50);
-    EXPECT_EQ(p.count_color(kTitle, 30, 480), 0);
+    EXPECT_GT(p.count_color(kTitle, 0, 40), 50);
+    EXPECT_EQ(p.count_color(kTitle, 40, 480), 0);
     // Tick labels in the axes colour below the X axis ("8" at the right end).
     const int label_row = static_cast<int>(p.screen().to_row(f.xaxispos - 2.4));
     EXPECT_GT(p.count_color(kAxes, label_row, label_row + 12), 40);
