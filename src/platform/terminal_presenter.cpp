@@ -166,6 +166,14 @@ std::string TerminalPresenter::render_plot(const plot::PlotPicture& picture, int
     const int pixel_width = fit.columns * cell_width, pixel_height = fit.rows * cell_height;
     const std::vector<std::uint8_t> pixels = smooth_renderer_(picture, pixel_width, pixel_height);
     if (pixels.empty()) return render_image(width, height, rgb, area);
+    if (graphics().mode == PictureMode::Sixels) {
+        // Drawn at exactly its size, the picture needs no scaling: the quick
+        // sixel encoder of our own does.
+        if (!sixel_encoder_) sixel_encoder_.emplace();
+        std::string text = sixel_encoder_->encode(pixels.data(), pixel_width, pixel_height);
+        if (graphics().through_tmux) text = wrap_images_for_tmux(text);
+        return cursor_to(fit.top, fit.left) + text;
+    }
     return encode_image(pixels.data(), pixel_width, pixel_height, fit, cell_width, cell_height);
 }
 

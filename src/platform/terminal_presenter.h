@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/outside_world.h"
+#include "platform/sixel_image.h"
 #include "platform/terminal_graphics.h"
 #include "plot/plot_picture.h"
 
@@ -102,6 +103,7 @@ private:
     std::vector<std::string> environment_;
     std::optional<TerminalGraphics> graphics_;
     SmoothRenderer smooth_renderer_;
+    std::optional<SixelEncoder> sixel_encoder_;
     bool classic_ = false;
     bool showing_ = false;
     std::optional<plot::PlotPicture> plot_;

@@ -146,10 +146,14 @@ TEST(TerminalPresenter, ImagesAreDrawnAtTheTerminalsPixelSizeAgainAfterAResize) 
     // 40 x 12 cells of 10 x 20 pixels: the widest 4:3 picture is 32 x 12 cells.
     const std::string first = presenter.render_plot(plot::PlotPicture(), 64, 48, screen.data(), {0, 0, 40, 12});
     EXPECT_EQ(first.rfind("\x1b[1;5H\x1b_Ga=T,q=2,f=24,o=z,s=320,v=240,c=32,r=12,", 0), 0u) << first.substr(0, 60);
+    presenter.set_graphics(TerminalGraphics{PictureMode::Sixels, false, 0, 0});
+    const std::string sixels = presenter.render_plot(plot::PlotPicture(), 64, 48, screen.data(), {0, 0, 40, 12});
+    EXPECT_EQ(sixels.rfind("\x1b[1;5H\x1bP0;1;0q\"1;1;320;240", 0), 0u) << sixels.substr(0, 60);
+    presenter.set_graphics(TerminalGraphics{PictureMode::Kitty, false, 0, 0});
     columns = 100, rows = 31;
     presenter.redraw();
     presenter.end_picture();
-    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{320, 240}, {320, 240}, {800, 600}}));
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{320, 240}, {320, 240}, {320, 240}, {800, 600}}));
     close(fds[1]);
     close(fds[0]);
 }
