@@ -43,7 +43,7 @@ struct Sweep {
 };
 
 void kelvorin_eval(benchmark::State& state, const Workload& workload) {
-    kelvorin::RecordingMessages messages;
+    kelvorin::MessageLog messages;
     kelvorin::expr::ExpressionCompiler compiler(messages);
     std::string text = workload.text;
     const kelvorin::expr::CompiledExpression expression = compiler.compile_expression(text.data(), true);

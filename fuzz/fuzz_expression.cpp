@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<char> text(data + 1, data + size);
     text.push_back('\0');
 
-    RecordingMessages messages;
+    MessageLog messages;
     expr::ExpressionCompiler compiler(messages);
     expr::CompiledExpression expression = compiler.compile_expression(text.data(), (options & 0x80) == 0);
     if (!expression) return 0;
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         params[static_cast<std::size_t>(i)] = i * 1.5 - 4.0;
         defined[static_cast<std::size_t>(i)] = static_cast<std::int16_t>((options >> (i % 7)) & 1);
     }
-    RecordingMessages program_messages, tree_messages;
+    MessageLog program_messages, tree_messages;
     const expr::EvaluationContext program_context{params.data(), defined.data(), &program_messages};
     const expr::EvaluationContext tree_context{params.data(), defined.data(), &tree_messages};
     for (const double x : kVariables) {

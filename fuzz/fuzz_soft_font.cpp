@@ -19,7 +19,7 @@ constexpr double kSizes[] = {0.5, 2.0, 3.5, 6.0, 40.0};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    kelvorin::RecordingMessages messages;
+    kelvorin::MessageLog messages;
     kelvorin::SoftFontSet fonts;
     if (!fonts.load_font_data(std::string_view(reinterpret_cast<const char*>(data), size), messages)) return 0;
     for (std::size_t i = 0; i < fonts.fonts().size(); ++i) (void)fonts.font(i);

@@ -48,7 +48,7 @@ struct FuzzSession {
         for (const std::string& text : messages.log()) std::fprintf(stderr, "| %s\n", text.c_str());
     }
 
-    RecordingMessages messages;
+    MessageLog messages;
     NoKeyboard keyboard;
     StillClock clock;
     DiscardedOutput output;

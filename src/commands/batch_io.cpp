@@ -4,11 +4,11 @@
 
 namespace kelvorin {
 
-void StreamMessages::write(std::string_view text) {
+void StreamMessages::write_line(int line, std::string_view text) {
+    if (line == kClearLines) return;
     std::fwrite(text.data(), 1, text.size(), stream_);
     std::fputc('\n', stream_);
     std::fflush(stream_);
-    set_message_shown(true);
 }
 
 void StreamTextOutput::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream_); }
@@ -20,8 +20,6 @@ bool StreamTextOutput::flush() {
     if (!delivered) ever_failed_ = true;
     return delivered;
 }
-
-long SystemClock::now_seconds() { return static_cast<long>(std::time(nullptr)); }
 
 int BatchConsole::read_command_line(std::string& line) {
     line.clear();

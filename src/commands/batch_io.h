@@ -17,13 +17,10 @@ namespace kelvorin {
 class StreamMessages : public Messages {
 public:
     explicit StreamMessages(std::FILE* stream) : stream_(stream) {}
-    void show_message(std::string_view text) override { write(text); }
-    void show_message2(std::string_view text) override { write(text); }
-    void show_message3(std::string_view text) override { write(text); }
-    void clear_messages() override { set_message_shown(false); }
 
 private:
-    void write(std::string_view text);
+    // Each text becomes one line; clearing writes nothing.
+    void write_line(int line, std::string_view text) override;
     std::FILE* stream_;
 };
 
@@ -38,11 +35,6 @@ public:
 private:
     std::FILE* stream_;
     bool ever_failed_ = false;
-};
-
-class SystemClock : public Clock {
-public:
-    long now_seconds() override;
 };
 
 // No key will ever come: a wait sees a key at once and reads kKeyClosed.

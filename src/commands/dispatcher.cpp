@@ -38,14 +38,6 @@ bool function_keyword(const char* keyword, char letter) {
     return keyword[0] == letter && (keyword[1] == '\0' || is_digit(keyword[1]));
 }
 
-// True when the switch was accepted; a refused switch leaves the field alone
-// and its caller must not apply the switch's consequences either.
-bool set_switch(Session& session, char* argument, std::int16_t& field) {
-    const auto value = switch_argument(session, argument);
-    if (value) field = *value;
-    return value.has_value();
-}
-
 void set_integer(Session& session, char* argument, int low, int high, std::int16_t& field) {
     if (const auto value = integer_argument(session, argument, low, high)) field = static_cast<std::int16_t>(*value);
 }
@@ -253,97 +245,211 @@ void table(Session& session) {
     }
 }
 
+// One row of the command table. A keyword matches a row by its leading
+// letters (prefix), as a whole (exact), as the row's letter alone or with a
+// digit after it (function), or as "P" and one digit (parameter). A row
+// either runs its handler or sets one field in the generic way of its kind;
+// a setting in slot rows (CF, WF) is the slot selected by the character
+// after the letters.
+enum class Match : std::uint8_t { prefix, exact, function, parameter };
+enum class Setting : std::uint8_t { none, on_off, integer, count, color, width };
+
+struct CommandCall {
+    const char* joined;
+    const char* keyword;
+    char* argument;
+};
+
+struct CommandRow;
+using CommandHandler = void (*)(Session&, const CommandRow&, const CommandCall&);
+using SlotField = std::array<std::int16_t, kFunctionSlots> PlotSettings::*;
+
+struct CommandRow {
+    const char* letters;
+    Match match;
+    CommandHandler handler = nullptr;
+    Setting setting = Setting::none;
+    std::int16_t PlotSettings::*field = nullptr;
+    SlotField slot_field = nullptr;
+    std::int32_t PlotSettings::*count_field = nullptr;
+    int low = 0;
+    int high = 0;
+    // Runs after a setting row changed its field (AXES, GRID and LABEL
+    // follow each other).
+    void (*after)(PlotSettings&) = nullptr;
+};
+
+constexpr CommandRow run(const char* letters, Match match, CommandHandler handler) {
+    return {letters, match, handler};
+}
+constexpr CommandRow on_off(const char* letters, Match match, std::int16_t PlotSettings::*field,
+                            void (*after)(PlotSettings&) = nullptr) {
+    return {letters, match, nullptr, Setting::on_off, field, nullptr, nullptr, 0, 1, after};
+}
+constexpr CommandRow color(const char* letters, std::int16_t PlotSettings::*field) {
+    return {letters, Match::prefix, nullptr, Setting::color, field, nullptr, nullptr, 1, 15};
+}
+constexpr CommandRow color(const char* letters, SlotField slot_field) {
+    return {letters, Match::prefix, nullptr, Setting::color, nullptr, slot_field, nullptr, 1, 15};
+}
+constexpr CommandRow width(const char* letters, std::int16_t PlotSettings::*field) {
+    return {letters, Match::prefix, nullptr, Setting::width, field, nullptr, nullptr, 1, 6};
+}
+constexpr CommandRow width(const char* letters, SlotField slot_field) {
+    return {letters, Match::prefix, nullptr, Setting::width, nullptr, slot_field, nullptr, 1, 6};
+}
+constexpr CommandRow count(const char* letters, std::int32_t PlotSettings::*field, int low, int high) {
+    return {letters, Match::prefix, nullptr, Setting::count, nullptr, nullptr, field, low, high};
+}
+
+void labels_follow_axes(PlotSettings& s) {
+    if (!s.axes_on) s.label_on = 0;
+}
+void axes_follow(PlotSettings& s) { s.axes_on = 1; }
+void grid_needs_axes(PlotSettings& s) {
+    if (s.grid_on) axes_follow(s);
+}
+void labels_need_axes(PlotSettings& s) {
+    if (s.label_on) axes_follow(s);
+}
+
+void exit_program(Session& session, const CommandRow&, const CommandCall&) { session.end_program(0); }
+void ignore(Session&, const CommandRow&, const CommandCall&) {}
+void calculate_row(Session& session, const CommandRow&, const CommandCall& call) {
+    calculate(session, call.argument);
+}
+void console_colour_row(Session& session, const CommandRow&, const CommandCall& call) {
+    console_colour(session, call.keyword, call.argument);
+}
+void data_row(Session& session, const CommandRow&, const CommandCall& call) { read_data_file(session, call.argument); }
+void display_row(Session& session, const CommandRow&, const CommandCall& call) { display(session, call.argument); }
+void do_row(Session& session, const CommandRow&, const CommandCall& call) {
+    open_command_file(session, call.argument, true);
+}
+void domain_row(Session& session, const CommandRow&, const CommandCall& call) { domain(session, call.argument); }
+void help_row(Session& session, const CommandRow&, const CommandCall&) { help(session); }
+void pause_row(Session& session, const CommandRow&, const CommandCall& call) { pause_wait(session, call.argument); }
+void parameter_row(Session& session, const CommandRow&, const CommandCall& call) {
+    parameter(session, call.keyword[1] - '0', call.argument);
+}
+void printer_device_row(Session& session, const CommandRow&, const CommandCall& call) {
+    printer_device(session, call.argument);
+}
+void plot_row(Session& session, const CommandRow&, const CommandCall& call) {
+    session.plot_service().run_plot(call.argument, false);
+}
+void resolution_row(Session& session, const CommandRow&, const CommandCall& call) {
+    resolution(session, call.argument);
+}
+void print_width_row(Session& session, const CommandRow&, const CommandCall& call) {
+    // Any width is stored, also zero or negative: the print path limits it.
+    if (const auto value = constant_argument(session, call.argument)) session.settings.print_width = *value;
+}
+void reset_row(Session& session, const CommandRow&, const CommandCall&) { session.reset_settings(); }
+void save_row(Session& session, const CommandRow&, const CommandCall& call) {
+    save_function_file(session, call.argument);
+}
+void table_row(Session& session, const CommandRow&, const CommandCall&) { table(session); }
+void title_row(Session& session, const CommandRow&, const CommandCall& call) { title(session, call.argument); }
+void function_row(Session& session, const CommandRow& row, const CommandCall& call) {
+    define_function(session, row.letters[0], call.keyword, call.joined, call.argument);
+}
+
+// The command table, tried strictly in this order; the first row that
+// matches wins, so the order decides every abbreviation (DO before DOM,
+// AX before the function letter A, RES and RA before R, COLOR before COM,
+// PRI and PRE told apart by their third letter, any N is NUMPOINTS).
+constexpr CommandRow kCommands[] = {
+    run("EXI", Match::prefix, exit_program),
+    run("STO", Match::prefix, exit_program),
+    run("QUI", Match::prefix, exit_program),
+    on_off("AX", Match::prefix, &PlotSettings::axes_on, labels_follow_axes),
+    run("CAL", Match::prefix, calculate_row),
+    run("CL", Match::prefix, ignore),
+    run("COLOR", Match::prefix, console_colour_row),
+    on_off("COM", Match::prefix, &PlotSettings::commonscale_on),
+    color("CAX", &PlotSettings::axes_color),
+    color("CF", &PlotSettings::function_color),
+    color("CGR", &PlotSettings::grid_color),
+    color("CTI", &PlotSettings::title_color),
+    run("DAT", Match::prefix, data_row),
+    on_off("DB", Match::exact, &PlotSettings::debug_on),
+    run("DIS", Match::prefix, display_row),
+    run("DO", Match::exact, do_row),
+    run("DOM", Match::prefix, domain_row),
+    on_off("GRI", Match::prefix, &PlotSettings::grid_on, grid_needs_axes),
+    run("HEL", Match::prefix, help_row),
+    on_off("LAB", Match::prefix, &PlotSettings::label_on, labels_need_axes),
+    on_off("LIS", Match::prefix, &PlotSettings::list_on),
+    count("N", &PlotSettings::numpoints, 2, kMaxPoints),
+    on_off("ORI", Match::prefix, &PlotSettings::origin_on),
+    run("PAU", Match::prefix, pause_row),
+    on_off("PRI", Match::prefix, &PlotSettings::print_mode),
+    run("P", Match::parameter, parameter_row),
+    run("PDE", Match::prefix, printer_device_row),
+    run("P", Match::exact, plot_row),
+    run("PL", Match::prefix, plot_row),
+    run("PRE", Match::prefix, resolution_row),
+    run("WID", Match::prefix, print_width_row),
+    run("RA", Match::prefix, domain_row),
+    run("RES", Match::prefix, reset_row),
+    run("SAV", Match::prefix, save_row),
+    run("TAB", Match::prefix, table_row),
+    run("TIT", Match::prefix, title_row),
+    run("R", Match::function, function_row),
+    run("A", Match::function, function_row),
+    run("X", Match::function, function_row),
+    run("Y", Match::function, function_row),
+    width("WAX", &PlotSettings::axes_width),
+    width("WF", &PlotSettings::function_width),
+    width("WGR", &PlotSettings::grid_width),
+};
+
+bool matches(const CommandRow& row, const char* k) {
+    switch (row.match) {
+        case Match::prefix: return starts(k, row.letters);
+        case Match::exact: return exactly(k, row.letters);
+        case Match::function: return function_keyword(k, row.letters[0]);
+        case Match::parameter: return k[0] == row.letters[0] && is_digit(k[1]) && k[2] == '\0';
+    }
+    return false;
+}
+
+// The generic setting rows: a switch, or an integer in the row's range
+// (colours 1 to 15, widths 1 to 6), in one field or in the selected slot.
+void apply_setting(Session& session, const CommandRow& row, const CommandCall& call) {
+    PlotSettings& s = session.settings;
+    if (row.setting == Setting::on_off) {
+        // A refused switch changes nothing, its consequences included.
+        const auto value = switch_argument(session, call.argument);
+        if (!value) return;
+        s.*row.field = *value;
+    } else if (row.setting == Setting::count) {
+        if (const auto value = integer_argument(session, call.argument, row.low, row.high)) s.*row.count_field = *value;
+    } else {
+        std::int16_t* field = &(s.*row.field);
+        if (row.slot_field != nullptr) {
+            const int slot = slot_from(session, call.keyword[std::strlen(row.letters)]);
+            if (slot < 0) return;
+            field = &(s.*row.slot_field)[static_cast<std::size_t>(slot)];
+        }
+        set_integer(session, call.argument, row.low, row.high, *field);
+    }
+    if (row.after != nullptr) row.after(s);
+}
+
 }  // namespace
 
 void dispatch_command(Session& session, const char* joined, const char* k, char* argument) {
-    PlotSettings& s = session.settings;
     if (k[0] == '\0') return;
-    if (starts(k, "EXI") || starts(k, "STO") || starts(k, "QUI")) {
-        session.end_program(0);
-    } else if (starts(k, "AX")) {
-        if (set_switch(session, argument, s.axes_on) && !s.axes_on) s.label_on = 0;
-    } else if (starts(k, "CAL")) {
-        calculate(session, argument);
-    } else if (starts(k, "CL")) {
-        // Accepted and ignored.
-    } else if (starts(k, "COLOR")) {
-        console_colour(session, k, argument);
-    } else if (starts(k, "COM")) {
-        set_switch(session, argument, s.commonscale_on);
-    } else if (starts(k, "CAX")) {
-        set_integer(session, argument, 1, 15, s.axes_color);
-    } else if (starts(k, "CF")) {
-        const int slot = slot_from(session, k[2]);
-        if (slot >= 0) set_integer(session, argument, 1, 15, s.function_color[static_cast<std::size_t>(slot)]);
-    } else if (starts(k, "CGR")) {
-        set_integer(session, argument, 1, 15, s.grid_color);
-    } else if (starts(k, "CTI")) {
-        set_integer(session, argument, 1, 15, s.title_color);
-    } else if (starts(k, "DAT")) {
-        read_data_file(session, argument);
-    } else if (exactly(k, "DB")) {
-        set_switch(session, argument, s.debug_on);
-    } else if (starts(k, "DIS")) {
-        display(session, argument);
-    } else if (exactly(k, "DO")) {
-        open_command_file(session, argument, true);
-    } else if (starts(k, "DOM")) {
-        domain(session, argument);
-    } else if (starts(k, "GRI")) {
-        if (set_switch(session, argument, s.grid_on) && s.grid_on) s.axes_on = 1;
-    } else if (starts(k, "HEL")) {
-        help(session);
-    } else if (starts(k, "LAB")) {
-        if (set_switch(session, argument, s.label_on) && s.label_on) s.axes_on = 1;
-    } else if (starts(k, "LIS")) {
-        set_switch(session, argument, s.list_on);
-    } else if (starts(k, "N")) {
-        if (const auto value = integer_argument(session, argument, 2, kMaxPoints)) s.numpoints = *value;
-    } else if (starts(k, "ORI")) {
-        set_switch(session, argument, s.origin_on);
-    } else if (starts(k, "PAU")) {
-        pause_wait(session, argument);
-    } else if (starts(k, "PRI")) {
-        if (const auto value = switch_argument(session, argument)) s.print_mode = *value;
-    } else if (k[0] == 'P' && is_digit(k[1]) && k[2] == '\0') {
-        parameter(session, k[1] - '0', argument);
-    } else if (starts(k, "PDE")) {
-        printer_device(session, argument);
-    } else if (exactly(k, "P") || starts(k, "PL")) {
-        session.plot_service().run_plot(argument, false);
-    } else if (starts(k, "PRE")) {
-        resolution(session, argument);
-    } else if (starts(k, "WID")) {
-        // Any width is stored, also zero or negative: the print path limits it.
-        if (const auto value = constant_argument(session, argument)) s.print_width = *value;
-    } else if (starts(k, "RA")) {
-        domain(session, argument);
-    } else if (starts(k, "RES")) {
-        session.reset_settings();
-    } else if (starts(k, "SAV")) {
-        save_function_file(session, argument);
-    } else if (starts(k, "TAB")) {
-        table(session);
-    } else if (starts(k, "TIT")) {
-        title(session, argument);
-    } else if (function_keyword(k, 'R')) {
-        define_function(session, 'R', k, joined, argument);
-    } else if (function_keyword(k, 'A')) {
-        define_function(session, 'A', k, joined, argument);
-    } else if (function_keyword(k, 'X')) {
-        define_function(session, 'X', k, joined, argument);
-    } else if (function_keyword(k, 'Y')) {
-        define_function(session, 'Y', k, joined, argument);
-    } else if (starts(k, "WAX")) {
-        set_integer(session, argument, 1, 6, s.axes_width);
-    } else if (starts(k, "WF")) {
-        const int slot = slot_from(session, k[2]);
-        if (slot >= 0) set_integer(session, argument, 1, 6, s.function_width[static_cast<std::size_t>(slot)]);
-    } else if (starts(k, "WGR")) {
-        set_integer(session, argument, 1, 6, s.grid_width);
-    } else {
-        session.messages.show_message("Unrecognized command");
+    const CommandCall call{joined, k, argument};
+    for (const CommandRow& row : kCommands) {
+        if (!matches(row, k)) continue;
+        if (row.handler != nullptr) row.handler(session, row, call);
+        else apply_setting(session, row, call);
+        return;
     }
+    session.messages.show_message("Unrecognized command");
 }
 
 }  // namespace kelvorin

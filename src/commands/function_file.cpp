@@ -20,7 +20,7 @@ std::string function_file_text(const PlotSettings& s) {
         text += format_text("CF1 %d\n", s.function_color[0]);
         if (printing) text += format_text("WF1 %d\n", s.function_width[0]);
     } else {
-        for (int c = 0; c < kFunctionSlotCount; ++c) {
+        for (int c = 0; c < kFunctionSlots; ++c) {
             const auto i = static_cast<std::size_t>(c);
             const FunctionSlot& slot = s.functions[i];
             if (!slot.defined()) continue;

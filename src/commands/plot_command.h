@@ -18,7 +18,7 @@ class PlotCommand : public PlotService {
 public:
     // plot_messages: the messages the driver reports to, passing them on to
     // the session's message lines.
-    PlotCommand(Session& session, plot::PlotDriver& driver, KeptMessages& plot_messages)
+    PlotCommand(Session& session, plot::PlotDriver& driver, MessageLog& plot_messages)
         : session_(session), driver_(driver), plot_messages_(plot_messages) {}
 
     int run_plot(std::string_view argument, bool print_once) override;
@@ -27,7 +27,7 @@ public:
 private:
     Session& session_;
     plot::PlotDriver& driver_;
-    KeptMessages& plot_messages_;
+    MessageLog& plot_messages_;
 };
 
 }  // namespace kelvorin

@@ -17,7 +17,7 @@ struct SessionPlots {
                   session.search_directory, session.png_pattern, session.svg_pattern, session.pdf_pattern}),
           command(session, driver, kept_messages) {}
 
-    KeptMessages kept_messages;
+    MessageLog kept_messages;
     plot::PlotFrame frame;
     plot::PlotDevices devices;
     plot::PlotDriver driver;

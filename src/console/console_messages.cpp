@@ -8,7 +8,7 @@ std::uint8_t ConsoleMessages::colour() const {
     return static_cast<std::uint8_t>((settings_ ? settings_->color_message : 2) & 0x7F);
 }
 
-void ConsoleMessages::write_line(int line, std::string_view text) {
+void ConsoleMessages::write_text(int line, std::string_view text) {
     const int row = kMessageTop + line - 1;
     const int saved_row = screen_.cursor_row();
     const int saved_column = screen_.cursor_column();
@@ -17,21 +17,12 @@ void ConsoleMessages::write_line(int line, std::string_view text) {
     const std::size_t width = kMessageRight - kMessageLeft + 1;
     screen_.put_text(text.substr(0, width), colour(), row, kMessageLeft);
     screen_.set_cursor(saved_row, saved_column);
-    set_message_shown(true);
 }
 
-void ConsoleMessages::show_message(std::string_view text) {
-    screen_.scroll_window_up(kMessageTop, kMessageBottom, kMessageLeft, kMessageRight, 0, colour());
-    write_line(1, text);
-}
-
-void ConsoleMessages::show_message2(std::string_view text) { write_line(2, text); }
-
-void ConsoleMessages::show_message3(std::string_view text) { write_line(3, text); }
-
-void ConsoleMessages::clear_messages() {
-    screen_.scroll_window_up(kMessageTop, kMessageBottom, kMessageLeft, kMessageRight, 0, colour());
-    set_message_shown(false);
+void ConsoleMessages::write_line(int line, std::string_view text) {
+    // Line 1 and clearing empty all three lines first.
+    if (line <= 1) screen_.scroll_window_up(kMessageTop, kMessageBottom, kMessageLeft, kMessageRight, 0, colour());
+    if (line != kClearLines) write_text(line, text);
 }
 
 }  // namespace kelvorin::console

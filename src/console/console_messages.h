@@ -18,14 +18,10 @@ public:
     explicit ConsoleMessages(Screen& screen) : screen_(screen) {}
     void bind_settings(const PlotSettings& settings) { settings_ = &settings; }
 
-    void show_message(std::string_view text) override;
-    void show_message2(std::string_view text) override;
-    void show_message3(std::string_view text) override;
-    void clear_messages() override;
-
 private:
     std::uint8_t colour() const;
-    void write_line(int line, std::string_view text);
+    void write_line(int line, std::string_view text) override;
+    void write_text(int line, std::string_view text);
 
     Screen& screen_;
     const PlotSettings* settings_ = nullptr;

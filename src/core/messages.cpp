@@ -5,59 +5,34 @@
 
 namespace kelvorin {
 
-void RecordingMessages::show_message(std::string_view text) {
-    lines_ = {std::string(text), "", ""};
-    log_.emplace_back(text);
-    set_message_shown(true);
+void MessageLog::write_line(int line, std::string_view text) {
+    if (line == kClearLines) {
+        lines_ = {};
+    } else if (line == 1) {
+        lines_ = {std::string(text), "", ""};
+    } else {
+        lines_.at(static_cast<std::size_t>(line - 1)) = std::string(text);
+    }
+    entries_.push_back({line, std::string(text)});
+    if (line != kClearLines) texts_.emplace_back(text);
+    if (target_ != nullptr) target_->show_line(line, text);
 }
 
-void RecordingMessages::show_message2(std::string_view text) {
-    lines_[1] = std::string(text);
-    log_.emplace_back(text);
-    set_message_shown(true);
+void MessageLog::forget() {
+    clear_log();
+    lines_ = {};
 }
 
-void RecordingMessages::show_message3(std::string_view text) {
-    lines_[2] = std::string(text);
-    log_.emplace_back(text);
-    set_message_shown(true);
+void MessageLog::replay() const {
+    if (target_ == nullptr) return;
+    for (int line = 1; line <= 3; ++line) {
+        const std::string& text = lines_[static_cast<std::size_t>(line - 1)];
+        if (!text.empty()) target_->show_line(line, text);
+    }
 }
 
-void RecordingMessages::clear_messages() {
-    lines_ = {"", "", ""};
-    set_message_shown(false);
-}
-
-std::string RecordingMessages::last() const { return lines_[0]; }
-
-void KeptMessages::show_message(std::string_view text) {
-    kept_ = {std::string(text), "", ""};
-    target_.show_message(text);
-    set_message_shown(true);
-}
-
-void KeptMessages::show_message2(std::string_view text) {
-    kept_[1] = std::string(text);
-    target_.show_message2(text);
-    set_message_shown(true);
-}
-
-void KeptMessages::show_message3(std::string_view text) {
-    kept_[2] = std::string(text);
-    target_.show_message3(text);
-    set_message_shown(true);
-}
-
-void KeptMessages::clear_messages() {
-    forget();
-    target_.clear_messages();
-    set_message_shown(false);
-}
-
-void KeptMessages::replay() {
-    if (!kept_[0].empty()) target_.show_message(kept_[0]);
-    if (!kept_[1].empty()) target_.show_message2(kept_[1]);
-    if (!kept_[2].empty()) target_.show_message3(kept_[2]);
+void MessageLog::pass_on(Messages& target) const {
+    for (const Entry& entry : entries_) target.show_line(entry.line, entry.text);
 }
 
 std::string format_text_va(const char* format, va_list args) {

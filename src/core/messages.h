@@ -2,9 +2,10 @@
 //
 // show_message clears all three lines and writes line 1; show_message2 and
 // show_message3 replace only line 2 or 3; clear_messages empties all three.
-// Every write sets message_shown(); clear_messages resets it. The console
-// draws the lines on the screen, batch mode writes each text to standard
-// error, and tests record them.
+// All four come down to one call of write_line (line 0 clears). Every write
+// sets message_shown(); clear_messages resets it. The console draws the
+// lines on the screen, batch mode writes each text to standard error, and a
+// MessageLog keeps them.
 #pragma once
 
 #include <array>
@@ -18,56 +19,66 @@ namespace kelvorin {
 class Messages {
 public:
     virtual ~Messages() = default;
-    virtual void show_message(std::string_view text) = 0;
-    virtual void show_message2(std::string_view text) = 0;
-    virtual void show_message3(std::string_view text) = 0;
-    virtual void clear_messages() = 0;
+    void show_message(std::string_view text) { show_line(1, text); }
+    void show_message2(std::string_view text) { show_line(2, text); }
+    void show_message3(std::string_view text) { show_line(3, text); }
+    void clear_messages() { show_line(kClearLines, {}); }
     bool message_shown() const { return shown_; }
 
-protected:
-    void set_message_shown(bool shown) { shown_ = shown; }
+    // Line 1, 2 or 3 with its text, or kClearLines.
+    static constexpr int kClearLines = 0;
+    void show_line(int line, std::string_view text) {
+        shown_ = line != kClearLines;
+        write_line(line, text);
+    }
 
 private:
+    virtual void write_line(int line, std::string_view text) = 0;
     bool shown_ = false;
 };
 
-// Keeps the current three lines and a log of every text shown, in order.
-class RecordingMessages : public Messages {
+// Keeps every line shown, in order, and the three lines as they now stand;
+// with a target it passes each line on as well. It holds messages until an
+// outcome is known (pass_on), keeps what a plot reported so that it can be
+// shown again after the console was redrawn (replay), and records them in
+// tests.
+class MessageLog : public Messages {
 public:
-    void show_message(std::string_view text) override;
-    void show_message2(std::string_view text) override;
-    void show_message3(std::string_view text) override;
-    void clear_messages() override;
+    struct Entry {
+        int line;
+        std::string text;
+    };
 
-    const std::string& line(int number) const { return lines_.at(number - 1); }
-    const std::vector<std::string>& log() const { return log_; }
+    MessageLog() = default;
+    explicit MessageLog(Messages& target) : target_(&target) {}
+
+    // The current text of line 1, 2 or 3.
+    const std::string& line(int number) const { return lines_.at(static_cast<std::size_t>(number - 1)); }
     // The last text shown on line 1, or "" when nothing was shown.
-    std::string last() const;
-    void clear_log() { log_.clear(); }
+    const std::string& last() const { return lines_[0]; }
+    const std::vector<Entry>& entries() const { return entries_; }
+    // The texts shown, in order (clearing leaves no entry here).
+    const std::vector<std::string>& log() const { return texts_; }
+
+    // Forgets the entries; the current lines stay.
+    void clear_log() {
+        entries_.clear();
+        texts_.clear();
+    }
+    // Forgets the entries and the current lines.
+    void forget();
+    // Shows the current lines again on the target, line 1 first.
+    void replay() const;
+    // Shows every entry on target, in order.
+    void pass_on(Messages& target) const;
 
 private:
+    void write_line(int line, std::string_view text) override;
+
+    Messages* target_ = nullptr;
     std::array<std::string, 3> lines_;
-    std::vector<std::string> log_;
-};
-
-// Passes every text on to another Messages and keeps the lines it showed, so
-// that they can be shown again after something cleared the message area (the
-// console clears it when it is redrawn after a plot).
-class KeptMessages : public Messages {
-public:
-    explicit KeptMessages(Messages& target) : target_(target) {}
-    void show_message(std::string_view text) override;
-    void show_message2(std::string_view text) override;
-    void show_message3(std::string_view text) override;
-    void clear_messages() override;
-
-    void forget() { kept_ = {}; }
-    // Shows the kept lines again, line 1 first.
-    void replay();
-
-private:
-    Messages& target_;
-    std::array<std::string, 3> kept_;
+    std::vector<Entry> entries_;
+    std::vector<std::string> texts_;
 };
 
 // printf-style formatting into a std::string, for message texts such as

@@ -3,6 +3,7 @@
 // diagnostic trace). The terminal, batch mode and tests each supply their own.
 #pragma once
 
+#include <ctime>
 #include <string_view>
 
 
@@ -13,6 +14,12 @@ public:
     virtual ~Clock() = default;
     // Whole seconds since some fixed moment (time() on Linux).
     virtual long now_seconds() = 0;
+};
+
+// The machine's clock, for the console and batch mode alike.
+class SystemClock : public Clock {
+public:
+    long now_seconds() override { return static_cast<long>(std::time(nullptr)); }
 };
 
 // Editor key codes: characters 32..254 are themselves; the rest are below.

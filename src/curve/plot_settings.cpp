@@ -4,7 +4,7 @@ namespace kelvorin {
 
 void set_plot_kind(PlotSettings& settings, int kind, int keep_slot) {
     if (kind == settings.plot_kind) return;
-    for (int slot = 0; slot < kFunctionSlotCount; ++slot) {
+    for (int slot = 0; slot < kFunctionSlots; ++slot) {
         if (slot == keep_slot) continue;
         settings.functions[static_cast<std::size_t>(slot)].secondary_code.reset();
         settings.functions[static_cast<std::size_t>(slot)].primary_code.reset();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "curve/point_buffer.h"
 #include "expr/expression.h"
 
 namespace kelvorin {
@@ -28,10 +29,9 @@ enum PlotKind : std::int16_t {
 };
 
 inline constexpr double kTwoPi = 6.283185307179586;
-inline constexpr int kFunctionSlotCount = 4;
 
 struct PlotSettings {
-    std::array<FunctionSlot, 4> functions;
+    std::array<FunctionSlot, kFunctionSlots> functions;
     std::int16_t plot_kind = kKindNone;
 
     std::array<double, 10> param_value{};
@@ -53,10 +53,10 @@ struct PlotSettings {
     std::int16_t axes_color = 3;
     std::int16_t grid_color = 8;
     std::int16_t title_color = 7;
-    std::array<std::int16_t, 4> function_color{2, 1, 4, 3};
+    std::array<std::int16_t, kFunctionSlots> function_color{2, 1, 4, 3};
     std::int16_t axes_width = 3;
     std::int16_t grid_width = 1;
-    std::array<std::int16_t, 4> function_width{3, 3, 3, 3};
+    std::array<std::int16_t, kFunctionSlots> function_width{3, 3, 3, 3};
 
     std::string title;           // <= 79 characters
     std::string data_file_name;  // <= 111 characters, as typed

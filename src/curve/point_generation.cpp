@@ -21,84 +21,64 @@ bool finite_point(double x, double y, int slot, double variable, Messages& messa
     return false;
 }
 
+// The one sampling loop: for every slot with a primary expression, the
+// point function turns the variable of row r into x and y. Cartesian points
+// share the x of column 0; the other kinds keep an x per function.
+// The point function is a template argument, so that each kind's loop
+// calls it directly (inlined) rather than through a pointer per point.
+template <auto point>
+bool sample(const PlotSettings& settings, PointBuffer& points, Messages& messages, double step, int n,
+            bool shared_x) {
+    const expr::EvaluationContext context = context_for(settings, messages);
+    for (int c = 0; c < kFunctionSlots; ++c) {
+        const FunctionSlot& slot = settings.functions[index(c)];
+        if (!slot.primary_code) continue;
+        for (int r = 0; r < n; ++r) {
+            const double variable = static_cast<double>(r) * step + settings.domain_min;
+            double x = 0.0;
+            double y = 0.0;
+            if (!point(slot, variable, x, y, context)) return false;
+            if (!finite_point(x, y, c, variable, messages)) return false;
+            points.x_values[index(r)][shared_x ? 0 : index(c)] = x;
+            points.y_values[index(r)][index(c)] = y;
+        }
+    }
+    return true;
+}
+
+// The point functions of plot kinds 1 to 4.
+bool cartesian_point(const FunctionSlot& slot, double x_in, double& x, double& y,
+                     const expr::EvaluationContext& context) {
+    x = x_in;
+    return expr::evaluate(slot.primary_code, x_in, y, context);
+}
+
+bool parametric_point(const FunctionSlot& slot, double t, double& x, double& y,
+                      const expr::EvaluationContext& context) {
+    return expr::evaluate(slot.secondary_code, t, x, context) && expr::evaluate(slot.primary_code, t, y, context);
+}
+
+bool polar_point(const FunctionSlot& slot, double a, double& x, double& y,
+                 const expr::EvaluationContext& context) {
+    double rho = 0.0;
+    if (!expr::evaluate(slot.primary_code, a, rho, context)) return false;
+    x = std::cos(a) * rho;
+    y = std::sin(a) * rho;
+    return true;
+}
+
+bool polar_parametric_point(const FunctionSlot& slot, double t, double& x, double& y,
+                            const expr::EvaluationContext& context) {
+    double theta = 0.0;
+    double rho = 0.0;
+    if (!expr::evaluate(slot.secondary_code, t, theta, context)) return false;
+    if (!expr::evaluate(slot.primary_code, t, rho, context)) return false;
+    x = std::cos(theta) * rho;
+    y = std::sin(theta) * rho;
+    return true;
+}
+
 }  // namespace
-
-bool sample_cartesian(const PlotSettings& settings, PointBuffer& points, Messages& messages, double domain_min,
-                      double step, int n) {
-    const expr::EvaluationContext context = context_for(settings, messages);
-    for (int r = 0; r < n; ++r) points.x_values[index(r)][0] = static_cast<double>(r) * step + domain_min;
-    for (int c = 0; c < kFunctionSlots; ++c) {
-        const FunctionSlot& slot = settings.functions[index(c)];
-        if (!slot.primary_code) continue;
-        for (int r = 0; r < n; ++r) {
-            const double x = points.x_values[index(r)][0];
-            double& y = points.y_values[index(r)][index(c)];
-            if (!expr::evaluate(slot.primary_code, x, y, context)) return false;
-            if (!finite_point(x, y, c, x, messages)) return false;
-        }
-    }
-    return true;
-}
-
-bool sample_parametric(const PlotSettings& settings, PointBuffer& points, Messages& messages, double domain_min,
-                       double step, int n) {
-    const expr::EvaluationContext context = context_for(settings, messages);
-    for (int c = 0; c < kFunctionSlots; ++c) {
-        const FunctionSlot& slot = settings.functions[index(c)];
-        if (!slot.primary_code) continue;
-        for (int r = 0; r < n; ++r) {
-            const double t = static_cast<double>(r) * step + domain_min;
-            double& x = points.x_values[index(r)][index(c)];
-            double& y = points.y_values[index(r)][index(c)];
-            if (!expr::evaluate(slot.secondary_code, t, x, context)) return false;
-            if (!expr::evaluate(slot.primary_code, t, y, context)) return false;
-            if (!finite_point(x, y, c, t, messages)) return false;
-        }
-    }
-    return true;
-}
-
-bool sample_polar(const PlotSettings& settings, PointBuffer& points, Messages& messages, double domain_min,
-                  double step, int n) {
-    const expr::EvaluationContext context = context_for(settings, messages);
-    for (int c = 0; c < kFunctionSlots; ++c) {
-        const FunctionSlot& slot = settings.functions[index(c)];
-        if (!slot.primary_code) continue;
-        for (int r = 0; r < n; ++r) {
-            const double a = static_cast<double>(r) * step + domain_min;
-            double rho = 0.0;
-            if (!expr::evaluate(slot.primary_code, a, rho, context)) return false;
-            const double x = std::cos(a) * rho;
-            const double y = std::sin(a) * rho;
-            if (!finite_point(x, y, c, a, messages)) return false;
-            points.x_values[index(r)][index(c)] = x;
-            points.y_values[index(r)][index(c)] = y;
-        }
-    }
-    return true;
-}
-
-bool sample_polar_parametric(const PlotSettings& settings, PointBuffer& points, Messages& messages,
-                             double domain_min, double step, int n) {
-    const expr::EvaluationContext context = context_for(settings, messages);
-    for (int c = 0; c < kFunctionSlots; ++c) {
-        const FunctionSlot& slot = settings.functions[index(c)];
-        if (!slot.primary_code) continue;
-        for (int r = 0; r < n; ++r) {
-            const double t = static_cast<double>(r) * step + domain_min;
-            double theta = 0.0;
-            double rho = 0.0;
-            if (!expr::evaluate(slot.secondary_code, t, theta, context)) return false;
-            if (!expr::evaluate(slot.primary_code, t, rho, context)) return false;
-            const double x = std::cos(theta) * rho;
-            const double y = std::sin(theta) * rho;
-            if (!finite_point(x, y, c, t, messages)) return false;
-            points.x_values[index(r)][index(c)] = x;
-            points.y_values[index(r)][index(c)] = y;
-        }
-    }
-    return true;
-}
 
 bool compute_points(const PlotSettings& settings, PointBuffer& points, Messages& messages) {
     const auto& slots = settings.functions;
@@ -135,11 +115,11 @@ bool compute_points(const PlotSettings& settings, PointBuffer& points, Messages&
     }
     const double step = (settings.domain_max - settings.domain_min) / static_cast<double>(n - 1);
     switch (kind) {
-        case kKindCartesian: return sample_cartesian(settings, points, messages, settings.domain_min, step, n);
-        case kKindParametric: return sample_parametric(settings, points, messages, settings.domain_min, step, n);
-        case kKindPolar: return sample_polar(settings, points, messages, settings.domain_min, step, n);
+        case kKindCartesian: return sample<cartesian_point>(settings, points, messages, step, n, true);
+        case kKindParametric: return sample<parametric_point>(settings, points, messages, step, n, false);
+        case kKindPolar: return sample<polar_point>(settings, points, messages, step, n, false);
         case kKindPolarParametric:
-            return sample_polar_parametric(settings, points, messages, settings.domain_min, step, n);
+            return sample<polar_parametric_point>(settings, points, messages, step, n, false);
         default: return false;
     }
 }

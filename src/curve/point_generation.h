@@ -15,15 +15,4 @@ namespace kelvorin {
 // after one message.
 bool compute_points(const PlotSettings& settings, PointBuffer& points, Messages& messages);
 
-// One per plot kind 1 to 4: fill the buffer from domain_min in n steps of
-// step; false as soon as an evaluation fails.
-bool sample_cartesian(const PlotSettings& settings, PointBuffer& points, Messages& messages, double domain_min,
-                      double step, int n);
-bool sample_parametric(const PlotSettings& settings, PointBuffer& points, Messages& messages, double domain_min,
-                       double step, int n);
-bool sample_polar(const PlotSettings& settings, PointBuffer& points, Messages& messages, double domain_min,
-                  double step, int n);
-bool sample_polar_parametric(const PlotSettings& settings, PointBuffer& points, Messages& messages,
-                             double domain_min, double step, int n);
-
 }  // namespace kelvorin

@@ -186,27 +186,6 @@ int tree_depth(const ExpressionNode* root) {
     return deepest;
 }
 
-// Holds the messages shown while folding until the compilation's outcome is
-// known: they are passed on when it succeeds and dropped when it fails, so a
-// failed compilation shows exactly one message.
-class HeldMessages : public Messages {
-public:
-    void show_message(std::string_view text) override { held_.emplace_back(1, std::string(text)); }
-    void show_message2(std::string_view text) override { held_.emplace_back(2, std::string(text)); }
-    void show_message3(std::string_view text) override { held_.emplace_back(3, std::string(text)); }
-    void clear_messages() override { held_.emplace_back(0, std::string()); }
-    void pass_on(Messages& target) const {
-        for (const auto& [line, text] : held_) {
-            if (line == 1) target.show_message(text);
-            if (line == 2) target.show_message2(text);
-            if (line == 3) target.show_message3(text);
-            if (line == 0) target.clear_messages();
-        }
-    }
-
-private:
-    std::vector<std::pair<int, std::string>> held_;
-};
 
 }  // namespace
 
@@ -261,7 +240,10 @@ CompiledExpression ExpressionCompiler::compile_expression(char* text, bool whole
         if (token && token->kind != NodeKind::End) state.compile_error = CompileError::InvalidExpression;
         free_expression(token);
     }
-    HeldMessages held;
+    // Messages shown while folding are held until the compilation's outcome
+    // is known: passed on when it succeeds and dropped when it fails, so a
+    // failed compilation shows exactly one message.
+    MessageLog held;
     FoldContext fold{state.compile_error, held, {}};
     if (whole_text || parsed) {
         // Decision: trees deeper than this are refused; folding and evaluation recurse on the depth.

@@ -31,31 +31,21 @@ std::int32_t truncate_to_int32(double value) {
     return static_cast<std::int32_t>(value);
 }
 
-// Collects the messages a routine shows, so the folder can decide what to
-// do with them.
-class Capture : public Messages {
-public:
-    void show_message(std::string_view text) override { texts.emplace_back(text); }
-    void show_message2(std::string_view text) override { texts.emplace_back(text); }
-    void show_message3(std::string_view text) override { texts.emplace_back(text); }
-    void clear_messages() override {}
-    std::vector<std::string> texts;
-};
-
 // An elliptic routine at compile time: its messages pass on; a failure
 // fails the compilation with its own message instead of giving a value.
 template <typename Routine>
 bool fold_elliptic(FoldContext& context, double& value, Routine routine) {
-    Capture capture;
+    // The routine's messages are held until its outcome is known.
+    MessageLog capture;
     value = 0.0;
     const bool ok = routine(capture);
     if (!ok) {
         // A failed elliptic integral has no value: the compilation fails with its message.
         context.error = CompileError::AlreadyShown;
-        context.failure_text = capture.texts.empty() ? std::string() : capture.texts.back();
+        context.failure_text = capture.log().empty() ? std::string() : capture.log().back();
         return false;
     }
-    for (const std::string& text : capture.texts) context.messages.show_message(text);
+    for (const std::string& text : capture.log()) context.messages.show_message(text);
     return true;
 }
 

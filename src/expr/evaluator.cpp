@@ -13,11 +13,7 @@ constexpr double kHalfPi = 1.5707963267948966;
 
 // Swallows the messages of a context that has none.
 class SilentMessages : public Messages {
-public:
-    void show_message(std::string_view) override {}
-    void show_message2(std::string_view) override {}
-    void show_message3(std::string_view) override {}
-    void clear_messages() override {}
+    void write_line(int, std::string_view) override {}
 };
 
 bool fail(const EvaluationContext& context, std::string_view text) {

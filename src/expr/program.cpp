@@ -262,76 +262,74 @@ inline bool run(const Instruction* ip, double* stack, double v, double& result, 
             *++below = top;
             if (!read_parameter(ip->code, top, context)) return false;
             break;
-        case Op::Add: top = *below-- + top; break;
-        case Op::Sub: top = *below-- - top; break;
-        case Op::Mul: top = *below-- * top; break;
-        case Op::Div:
-            if (top == 0.0) return fail(context, "Attempted division by zero");
-            top = *below-- / top;
-            break;
-        case Op::Mod:
-            if (top == 0.0) return fail(context, "Modulo 0 attempted");
-            top = std::fmod(*below--, top);
-            break;
-        case Op::Pow: top = evaluation_power(*below--, top); break;
+        // Each family of operations is written once; its members differ
+        // only in where the operands come from: POP (the stack below the
+        // top), top, C (the instruction's constant), V (the variable).
+        // PUSH_V first spills the top, for the members that start from V.
+#define POP (*below--)
+#define C (ip->value)
+#define V v
+#define PUSH_V *++below = top
+#define ARITH(op, left, right) top = (left)op(right); break
+#define DIVIDE(left, right)                                                        \
+    if ((right) == 0.0) return fail(context, "Attempted division by zero"); \
+    top = (left) / (right);                                                        \
+    break
+#define MODULO(left, right)                                                 \
+    if ((right) == 0.0) return fail(context, "Modulo 0 attempted"); \
+    top = std::fmod((left), (right));                                       \
+    break
+        case Op::Add: ARITH(+, POP, top);
+        case Op::Sub: ARITH(-, POP, top);
+        case Op::Mul: ARITH(*, POP, top);
+        case Op::Div: DIVIDE(POP, top);
+        case Op::Mod: MODULO(POP, top);
+        case Op::Pow: top = evaluation_power(POP, top); break;
         case Op::Neg: top = -top; break;
-        case Op::AddC: top = top + ip->value; break;
-        case Op::SubC: top = top - ip->value; break;
-        case Op::MulC: top = top * ip->value; break;
-        case Op::DivC:
-            if (ip->value == 0.0) return fail(context, "Attempted division by zero");
-            top = top / ip->value;
-            break;
-        case Op::ModC:
-            if (ip->value == 0.0) return fail(context, "Modulo 0 attempted");
-            top = std::fmod(top, ip->value);
-            break;
-        case Op::PowC: top = std::pow(top, ip->value); break;
-        case Op::Square: top = top * top; break;
-        case Op::Cube: top = top * top * top; break;
-        case Op::CSub: top = ip->value - top; break;
-        case Op::CDiv:
-            if (top == 0.0) return fail(context, "Attempted division by zero");
-            top = ip->value / top;
-            break;
-        case Op::CMod:
-            if (top == 0.0) return fail(context, "Modulo 0 attempted");
-            top = std::fmod(ip->value, top);
-            break;
-        case Op::CPow: top = evaluation_power(ip->value, top); break;
-        case Op::AddV: top = top + v; break;
-        case Op::SubV: top = top - v; break;
-        case Op::MulV: top = top * v; break;
-        case Op::DivV:
-            if (v == 0.0) return fail(context, "Attempted division by zero");
-            top = top / v;
-            break;
-        case Op::VSub: top = v - top; break;
-        case Op::VDiv:
-            if (top == 0.0) return fail(context, "Attempted division by zero");
-            top = v / top;
-            break;
-        case Op::VarAddC: *++below = top; top = v + ip->value; break;
-        case Op::VarSubC: *++below = top; top = v - ip->value; break;
-        case Op::VarMulC: *++below = top; top = v * ip->value; break;
+        case Op::AddC: ARITH(+, top, C);
+        case Op::SubC: ARITH(-, top, C);
+        case Op::MulC: ARITH(*, top, C);
+        case Op::DivC: DIVIDE(top, C);
+        case Op::ModC: MODULO(top, C);
+        case Op::PowC: top = std::pow(top, C); break;
+        case Op::Square: ARITH(*, top, top);
+        case Op::Cube: ARITH(*, top * top, top);
+        case Op::CSub: ARITH(-, C, top);
+        case Op::CDiv: DIVIDE(C, top);
+        case Op::CMod: MODULO(C, top);
+        case Op::CPow: top = evaluation_power(C, top); break;
+        case Op::AddV: ARITH(+, top, V);
+        case Op::SubV: ARITH(-, top, V);
+        case Op::MulV: ARITH(*, top, V);
+        case Op::DivV: DIVIDE(top, V);
+        case Op::VSub: ARITH(-, V, top);
+        case Op::VDiv: DIVIDE(V, top);
+        case Op::VarAddC: PUSH_V; ARITH(+, V, C);
+        case Op::VarSubC: PUSH_V; ARITH(-, V, C);
+        case Op::VarMulC: PUSH_V; ARITH(*, V, C);
         case Op::VarDivC:
-            if (ip->value == 0.0) return fail(context, "Attempted division by zero");
-            *++below = top;
-            top = v / ip->value;
-            break;
-        case Op::VarPowC: *++below = top; top = std::pow(v, ip->value); break;
-        case Op::VarSquare: *++below = top; top = v * v; break;
-        case Op::VarCube: *++below = top; top = v * v * v; break;
-        case Op::VarSquareMulC: *++below = top; top = (v * v) * ip->value; break;
-        case Op::VarCubeMulC: *++below = top; top = (v * v * v) * ip->value; break;
-        case Op::AddVarMulC: top = top + v * ip->value; break;
-        case Op::AddVarSquareMulC: top = top + (v * v) * ip->value; break;
-        case Op::AddVarCubeMulC: top = top + (v * v * v) * ip->value; break;
-        case Op::MulCAdd: top = *below-- + top * ip->value; break;
+            if (C == 0.0) return fail(context, "Attempted division by zero");
+            PUSH_V;
+            ARITH(/, V, C);
+        case Op::VarPowC: PUSH_V; top = std::pow(V, C); break;
+        case Op::VarSquare: PUSH_V; ARITH(*, V, V);
+        case Op::VarCube: PUSH_V; ARITH(*, V * V, V);
+        case Op::VarSquareMulC: PUSH_V; ARITH(*, V * V, C);
+        case Op::VarCubeMulC: PUSH_V; ARITH(*, V * V * V, C);
+        case Op::AddVarMulC: ARITH(+, top, V * C);
+        case Op::AddVarSquareMulC: ARITH(+, top, (V * V) * C);
+        case Op::AddVarCubeMulC: ARITH(+, top, (V * V * V) * C);
+        case Op::MulCAdd: ARITH(+, POP, top * C);
         case Op::DivCAdd:
-            if (ip->value == 0.0) return fail(context, "Attempted division by zero");
-            top = *below-- + top / ip->value;
-            break;
+            if (C == 0.0) return fail(context, "Attempted division by zero");
+            ARITH(+, POP, top / C);
+#undef POP
+#undef C
+#undef V
+#undef PUSH_V
+#undef ARITH
+#undef DIVIDE
+#undef MODULO
         case Op::VarSin: *++below = top; top = std::sin(v); break;
         case Op::VarCos: *++below = top; top = std::cos(v); break;
         case Op::Sin: top = std::sin(top); break;

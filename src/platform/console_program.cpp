@@ -33,15 +33,10 @@ void write_to_tty(int fd, const std::string& bytes) {
     }
 }
 
-class TimeClock : public Clock {
-public:
-    long now_seconds() override { return static_cast<long>(std::time(nullptr)); }
-};
-
 int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& grid, TerminalScreen& terminal,
                       std::string& unshown_text) {
     TtyKeyboard keyboard(terminal);
-    TimeClock clock;
+    SystemClock clock;
     console::ConsoleMessages messages(grid);
     ConsoleTextOutput output(terminal, keyboard, isatty(STDOUT_FILENO) != 0);
     console::FullScreenConsole console(grid, keyboard, terminal, messages);

@@ -199,6 +199,136 @@ RefitTicks refit_ticks(double vmin, double vmax, double winrange, double ticstep
     return out;
 }
 
+namespace {
+
+// One axis of the frame: the x and the y halves of the scaling and of the
+// axis placement are the same steps on different fields.
+struct Axis {
+    double& winmin;
+    double& winmax;
+    double& org;
+    double& top;
+    double& scale;
+    double& ticstep;
+    std::int16_t& numtic;
+    std::int16_t& numsub;
+
+    double window() const { return winmax - winmin; }
+    void shift_window(double by) {
+        winmin += by;
+        winmax += by;
+    }
+};
+
+Axis x_axis(PlotFrame& f) {
+    return {f.xwinmin, f.xwinmax, f.xorg, f.xtop, f.xscale, f.xticstep, f.numxtic, f.numxsub};
+}
+Axis y_axis(PlotFrame& f) {
+    return {f.ywinmin, f.ywinmax, f.yorg, f.ytop, f.yscale, f.yticstep, f.numytic, f.numysub};
+}
+
+void set_ticks(Axis axis, const AxisTicks& ticks) {
+    axis.org = ticks.org;
+    axis.top = ticks.top;
+    axis.scale = ticks.scale;
+    axis.ticstep = ticks.ticstep;
+    axis.numtic = ticks.numtic;
+    axis.numsub = ticks.numsub;
+}
+
+// Common scale with ticks: the axis with the larger scale takes the other's
+// scale and tick step and fits its ticks to its own data again.
+void adopt_scale(Axis axis, const Axis& other, double vmin, double vmax, const char* name,
+                 const PlotTrace& trace) {
+    axis.scale = other.scale;
+    axis.ticstep = other.ticstep;
+    axis.numsub = other.numsub;
+    const RefitTicks r = refit_ticks(vmin, vmax, axis.window(), axis.ticstep, trace);
+    axis.numtic = r.numtic;
+    axis.org = r.org;
+    axis.top = r.top;
+    trace.printf("Adjusted %s\n", name);
+}
+
+// Common scale without ticks: the range of the axis with the larger scale
+// grows (away from zero, or about it) until its scale is the other's.
+void widen_to_scale(double& vmin, double& vmax, double window, double scale, double other_scale) {
+    if (vmin > 0) {
+        vmax = vmin + window / other_scale;
+    } else if (vmax < 0) {
+        vmin = vmax - window / other_scale;
+    } else {
+        vmin *= scale / other_scale;
+        vmax *= scale / other_scale;
+    }
+}
+
+double data_range(double vmin, double vmax) {
+    const double range = vmax - vmin;
+    return range > 0 ? range : 1.0;
+}
+
+void scale_to_data(Axis axis, double vmin, double vmax) {
+    axis.scale = axis.window() / data_range(vmin, vmax);
+    axis.org = vmin;
+    axis.top = vmax;
+}
+
+void scale_with_ticks(PlotFrame& f, const DataRanges& d, bool common, const PlotTrace& trace) {
+    Axis x = x_axis(f);
+    Axis y = y_axis(f);
+    set_ticks(x, select_ticks(d.xmin, d.xmax, x.window(), trace));
+    set_ticks(y, select_ticks(d.ymin, d.ymax, y.window(), trace));
+    trace.printf("yorg=%lG ytop=%lG yscale=%lG\n", f.yorg, f.ytop, f.yscale);
+    trace.printf("yticstep=%lG  numytic=%d\n", f.yticstep, f.numytic);
+    if (common && f.yscale < f.xscale) {
+        adopt_scale(x, y, d.xmin, d.xmax, "X", trace);
+    } else if (common && f.yscale > f.xscale) {
+        adopt_scale(y, x, d.ymin, d.ymax, "Y", trace);
+    }
+}
+
+void scale_without_ticks(PlotFrame& f, DataRanges& d, bool common) {
+    Axis x = x_axis(f);
+    Axis y = y_axis(f);
+    x.numtic = static_cast<std::int16_t>(std::floor(x.window() / kWinTic + 0.0001));
+    y.numtic = static_cast<std::int16_t>(std::floor(y.window() / kWinTic + 0.0001));
+    if (common) {
+        const double xs = x.window() / data_range(d.xmin, d.xmax);
+        const double ys = y.window() / data_range(d.ymin, d.ymax);
+        if (xs > ys) {
+            widen_to_scale(d.xmin, d.xmax, x.window(), xs, ys);
+        } else if (ys > xs) {
+            widen_to_scale(d.ymin, d.ymax, y.window(), ys, xs);
+        }
+    }
+    scale_to_data(x, d.xmin, d.xmax);
+    scale_to_data(y, d.ymin, d.ymax);
+}
+
+// Places the axis line that runs along one axis, by where zero lies on the
+// axis it crosses: at the crossing axis's low edge with room for the labels
+// below or beside it (mode 0), through zero with less room (mode 1), or at
+// its high edge (mode 2). The room moves the crossing axis's window.
+void place_axis_line(Axis across, bool room_for_labels, double edge_room, double zero_room, std::int16_t& mode,
+                     double& position) {
+    const double tiny = 0.000001 * (std::fabs(across.org) + std::fabs(across.top));
+    if (across.org + tiny >= 0) {
+        mode = 0;
+        if (room_for_labels) across.shift_window(edge_room);
+        position = across.winmin;
+    } else if (across.top > tiny) {
+        mode = 1;
+        if (room_for_labels) across.shift_window(zero_room);
+        position = across.winmin - across.org * across.scale;
+    } else {
+        mode = 2;
+        position = across.winmin + (across.top - across.org) * across.scale;
+    }
+}
+
+}  // namespace
+
 int compute_scaling(PlotFrame& f, const PlotSettings& settings, const PointBuffer& points,
                     bool tick_mode, const PlotTrace& trace) {
     DataRanges d = find_data_ranges(settings, points);
@@ -211,68 +341,10 @@ int compute_scaling(PlotFrame& f, const PlotSettings& settings, const PointBuffe
         d.ymin = std::min(d.ymin, 0.0);
         d.ymax = std::max(d.ymax, 0.0);
     }
-    const double xw = f.xwinmax - f.xwinmin;
-    const double yw = f.ywinmax - f.ywinmin;
-
     if (tick_mode) {
-        const AxisTicks xt = select_ticks(d.xmin, d.xmax, xw, trace);
-        f.xorg = xt.org; f.xtop = xt.top; f.xscale = xt.scale;
-        f.xticstep = xt.ticstep; f.numxtic = xt.numtic; f.numxsub = xt.numsub;
-        const AxisTicks yt = select_ticks(d.ymin, d.ymax, yw, trace);
-        f.yorg = yt.org; f.ytop = yt.top; f.yscale = yt.scale;
-        f.yticstep = yt.ticstep; f.numytic = yt.numtic; f.numysub = yt.numsub;
-        trace.printf("yorg=%lG ytop=%lG yscale=%lG\n", f.yorg, f.ytop, f.yscale);
-        trace.printf("yticstep=%lG  numytic=%d\n", f.yticstep, f.numytic);
-        if (common && f.yscale < f.xscale) {
-            f.xscale = f.yscale;
-            f.xticstep = f.yticstep;
-            f.numxsub = f.numysub;
-            const RefitTicks r = refit_ticks(d.xmin, d.xmax, xw, f.xticstep, trace);
-            f.numxtic = r.numtic; f.xorg = r.org; f.xtop = r.top;
-            trace.printf("Adjusted X\n");
-        } else if (common && f.yscale > f.xscale) {
-            f.yscale = f.xscale;
-            f.yticstep = f.xticstep;
-            f.numysub = f.numxsub;
-            const RefitTicks r = refit_ticks(d.ymin, d.ymax, yw, f.yticstep, trace);
-            f.numytic = r.numtic; f.yorg = r.org; f.ytop = r.top;
-            trace.printf("Adjusted Y\n");
-        }
+        scale_with_ticks(f, d, common, trace);
     } else {
-        f.numxtic = static_cast<std::int16_t>(std::floor(xw / kWinTic + 0.0001));
-        f.numytic = static_cast<std::int16_t>(std::floor(yw / kWinTic + 0.0001));
-        if (common) {
-            double xr = d.xmax - d.xmin, yr = d.ymax - d.ymin;
-            if (!(xr > 0)) xr = 1.0;
-            if (!(yr > 0)) yr = 1.0;
-            const double xs = xw / xr, ys = yw / yr;
-            if (xs > ys) {
-                if (d.xmin > 0) {
-                    d.xmax = d.xmin + xw / ys;
-                } else if (d.xmax < 0) {
-                    d.xmin = d.xmax - xw / ys;
-                } else {
-                    d.xmin *= xs / ys;
-                    d.xmax *= xs / ys;
-                }
-            } else if (ys > xs) {
-                if (d.ymin > 0) {
-                    d.ymax = d.ymin + yw / xs;
-                } else if (d.ymax < 0) {
-                    d.ymin = d.ymax - yw / xs;
-                } else {
-                    d.ymin *= ys / xs;
-                    d.ymax *= ys / xs;
-                }
-            }
-        }
-        double xr = d.xmax - d.xmin, yr = d.ymax - d.ymin;
-        if (!(xr > 0)) xr = 1.0;
-        if (!(yr > 0)) yr = 1.0;
-        f.xscale = xw / xr;
-        f.yscale = yw / yr;
-        f.xorg = d.xmin; f.xtop = d.xmax;
-        f.yorg = d.ymin; f.ytop = d.ymax;
+        scale_without_ticks(f, d, common);
     }
     trace.printf("xmin=%lf, xmax=%lf, ymin=%lf, ymax=%lf\n", d.xmin, d.xmax, d.ymin, d.ymax);
     trace.printf("xwinmin=%lf, xwinmax=%lf, ywinmin=%lf, ywinmax=%lf\n", f.xwinmin, f.xwinmax,
@@ -286,53 +358,12 @@ int compute_scaling(PlotFrame& f, const PlotSettings& settings, const PointBuffe
 
 void place_axes(PlotFrame& f, const PlotSettings& settings) {
     const bool room_for_labels = tick_mode_wanted(settings);
-    const double xtiny = 0.000001 * (std::fabs(f.xorg) + std::fabs(f.xtop));
-    const double ytiny = 0.000001 * (std::fabs(f.yorg) + std::fabs(f.ytop));
-
-    const double dx = ((f.xwinmax - f.xwinmin) - (f.xtop - f.xorg) * f.xscale) * 0.5;
-    f.xwinmin += dx;
-    f.xwinmax += dx;
-    const double dy = ((f.ywinmax - f.ywinmin) - (f.ytop - f.yorg) * f.yscale) * 0.5;
-    f.ywinmin += dy;
-    f.ywinmax += dy;
-
-    if (f.yorg + ytiny >= 0) {
-        f.xaxismode = 0;
-        if (room_for_labels) {
-            f.ywinmin += 1.5 * kCharHeight;
-            f.ywinmax += 1.5 * kCharHeight;
-        }
-        f.xaxispos = f.ywinmin;
-    } else if (f.ytop > ytiny) {
-        f.xaxismode = 1;
-        if (room_for_labels) {
-            f.ywinmin += 0.5 * kCharHeight;
-            f.ywinmax += 0.5 * kCharHeight;
-        }
-        f.xaxispos = f.ywinmin - f.yorg * f.yscale;
-    } else {
-        f.xaxismode = 2;
-        f.xaxispos = f.ywinmin + (f.ytop - f.yorg) * f.yscale;
+    // The plot is centred in its window on both axes first.
+    for (Axis axis : {x_axis(f), y_axis(f)}) {
+        axis.shift_window((axis.window() - (axis.top - axis.org) * axis.scale) * 0.5);
     }
-
-    if (f.xorg + xtiny >= 0) {
-        f.yaxismode = 0;
-        if (room_for_labels) {
-            f.xwinmin += 14 * kCharWidth + 2;
-            f.xwinmax += 14 * kCharWidth + 2;
-        }
-        f.yaxispos = f.xwinmin;
-    } else if (f.xtop > xtiny) {
-        f.yaxismode = 1;
-        if (room_for_labels) {
-            f.xwinmin += 6 * kCharWidth;
-            f.xwinmax += 6 * kCharWidth;
-        }
-        f.yaxispos = f.xwinmin - f.xorg * f.xscale;
-    } else {
-        f.yaxismode = 2;
-        f.yaxispos = f.xwinmin + (f.xtop - f.xorg) * f.xscale;
-    }
+    place_axis_line(y_axis(f), room_for_labels, 1.5 * kCharHeight, 0.5 * kCharHeight, f.xaxismode, f.xaxispos);
+    place_axis_line(x_axis(f), room_for_labels, 14 * kCharWidth + 2, 6 * kCharWidth, f.yaxismode, f.yaxispos);
 }
 
 }  // namespace kelvorin::plot

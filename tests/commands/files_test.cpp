@@ -40,7 +40,7 @@ TEST(FileSearch, SearchDirectoryAndCaseInsensitiveNames) {
     h.run({"DO local"});
     EXPECT_EQ(h.session.settings.numpoints, 44);
 
-    RecordingMessages messages;
+    MessageLog messages;
     EXPECT_FALSE(open_in_search_path("none.fun", "r", true, lib, messages));
     EXPECT_EQ(messages.log(), (std::vector<std::string>{
                                   "Unable to open file none.fun",

@@ -86,7 +86,7 @@ struct Harness {
         console.lines(texts);
         return run_command_loop(session);
     }
-    RecordingMessages messages;
+    MessageLog messages;
     ScriptedKeyboard keyboard;
     SteppingClock clock;
     RecordingOutput output;

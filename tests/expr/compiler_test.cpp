@@ -258,7 +258,7 @@ TEST_F(CompilerTest, ConstantArgumentLeavesScanPositionAfterTheComma) {
 }
 
 TEST_F(CompilerTest, TwoCompilersKeepTheirOwnState) {
-    RecordingMessages other_messages;
+    MessageLog other_messages;
     ExpressionCompiler other(other_messages);
     std::string text_a = "1,2";
     std::string text_b = "SIN(A)";

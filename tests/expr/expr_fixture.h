@@ -32,7 +32,7 @@ protected:
         return evaluate(expression, x, result, context());
     }
 
-    RecordingMessages messages;
+    MessageLog messages;
     ExpressionCompiler compiler{messages};
     std::string buffer;
     std::array<double, 10> params{};

@@ -26,7 +26,7 @@ double integrate(const std::function<double(double)>& f, double from, double to,
 
 class SpecialFunctions : public ::testing::Test {
 protected:
-    RecordingMessages messages;
+    MessageLog messages;
 };
 
 TEST_F(SpecialFunctions, ReciprocalGammaMatchesTheLibrary) {

@@ -98,7 +98,7 @@ std::string random_input(std::mt19937& generator) {
 TEST(Robustness, RandomTextsCompileOrGiveExactlyOneMessage) {
     constexpr std::uint32_t kStartValue = 20261213;  // fixed, so every run sees the same texts
     std::mt19937 generator(kStartValue);
-    RecordingMessages messages;
+    MessageLog messages;
     ExpressionCompiler compiler(messages);
     std::array<double, 10> params{0.5, 1.5, -2, 3, 0, 7, 1e10, -0.25, 9, 2};
     std::array<std::int16_t, 10> defined{1, 1, 1, 1, 1, 1, 1, 0, 1, 1};

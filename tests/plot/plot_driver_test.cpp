@@ -39,7 +39,7 @@ fs::path scratch_dir(const std::string& name) {
 }
 
 // Messages a successful plot may leave: the computing notice and the title.
-bool only_progress_messages(const RecordingMessages& messages, const std::string& title) {
+bool only_progress_messages(const MessageLog& messages, const std::string& title) {
     for (const std::string& text : messages.log())
         if (text != "Computing..." && text != title) return false;
     return true;

@@ -51,7 +51,7 @@ private:
 };
 
 struct PlotSession {
-    RecordingMessages messages;
+    MessageLog messages;
     Keys keyboard;
     StepClock clock;
     StringOutput output;

@@ -104,7 +104,7 @@ TEST(PclOutput, FileDeviceGetsTheJobAndBadDevicesAreReported) {
     RasterCanvas canvas;
     ASSERT_TRUE(canvas.begin_page(100, 20, 2));
     canvas.fill_rect(3, 3, 90, 10);
-    RecordingMessages messages;
+    MessageLog messages;
     FakeLauncher launcher;
 
     const std::string missing = dir.file("no-such-dir/page.pcl");
@@ -130,7 +130,7 @@ TEST(PclOutput, PrinterNamesGoToTheSpoolerAsRawData) {
     RasterCanvas canvas;
     ASSERT_TRUE(canvas.begin_page(64, 8, 1));
     canvas.fill_rect(0, 0, 63, 7);
-    RecordingMessages messages;
+    MessageLog messages;
     for (const char* name : {"PRN", "prn", "LPT1", "Lpt2", "lpt3"}) {
         FakeLauncher launcher;
         EXPECT_TRUE(send_page(canvas, name, messages, launcher)) << name;
@@ -170,7 +170,7 @@ TEST(PclOutput, RealProcessesThroughThePipe) {
 TEST(PclOutput, FailedPageIsReportedNotSent) {
     RasterCanvas canvas;
     EXPECT_FALSE(canvas.begin_page(32767, 300, 2));
-    RecordingMessages messages;
+    MessageLog messages;
     FakeLauncher launcher;
     EXPECT_FALSE(send_page(canvas, "PRN", messages, launcher));
     EXPECT_EQ(messages.last(), "Too many memory segments required");
@@ -191,7 +191,7 @@ RasterCanvas printed_plot() {
     canvas.move_to(10, 50);
     for (int i = 1; i <= 400; ++i) canvas.draw_to(10 + i * 0.3, 50 + 35 * std::sin(i * 0.05));
     SoftFontSet fonts;
-    RecordingMessages messages;
+    MessageLog messages;
     const std::string font_file = std::string(KELVORIN_TEST_SOURCE_DIR) + "/fonts/KELVORIN.LJF";
     const double height = fonts.select_text_size(100.0 / 24.0, canvas,
                                                  [&](const std::string&) { return open_font_file_plain(font_file); },

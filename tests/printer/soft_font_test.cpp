@@ -57,7 +57,7 @@ TEST(SoftFontReading, FieldsComeFromTheDescriptorsBigEndian) {
         .glyph('A', 1, -3, 3, 1, -5, {0xFF})
         .font(40, 1601)                  // a second font: 10 and 400 dots
         .glyph('}', 0, 0, 8, 1, 32, {0xAA});
-    RecordingMessages messages;
+    MessageLog messages;
     SoftFontSet set;
     ASSERT_TRUE(set.load_font_data(file.bytes(), messages));
     ASSERT_EQ(set.fonts().size(), 2u);
@@ -90,7 +90,7 @@ TEST(SoftFontReading, CharactersOutsideTheRangeAreSkippedWithTheirData) {
     for (int code : {32, 10, 126, 200}) file.glyph(code, 0, 0, 16, 2, 40, {0x1B, 0x1B, 0x1B, 0x1B});
     file.glyph('!', 0, 5, 8, 1, 40, {0x18});
     file.glyph('!', 0, 6, 8, 1, 40, {0x3C});  // a later block replaces the glyph
-    RecordingMessages messages;
+    MessageLog messages;
     SoftFontSet set;
     ASSERT_TRUE(set.load_font_data(file.bytes(), messages));
     ASSERT_EQ(set.fonts().size(), 1u);
@@ -103,7 +103,7 @@ TEST(SoftFontReading, CharactersOutsideTheRangeAreSkippedWithTheirData) {
 }
 
 TEST(SoftFontReading, EmptyFileLoadsNothingAndIsNoFailure) {
-    RecordingMessages messages;
+    MessageLog messages;
     SoftFontSet set;
     EXPECT_TRUE(set.load_font_data("", messages));
     EXPECT_TRUE(set.fonts().empty());
@@ -142,7 +142,7 @@ TEST(SoftFontReading, DamagedFilesAreReportedAndLoadNothing) {
          "Font file is damaged or invalid", ""},
     };
     for (const auto& c : cases) {
-        RecordingMessages messages;
+        MessageLog messages;
         SoftFontSet set;
         EXPECT_FALSE(set.load_font_data(c.bytes, messages)) << c.what;
         EXPECT_TRUE(set.fonts().empty()) << c.what;
@@ -159,7 +159,7 @@ TEST(SoftFontSelection, NearestHeightWithTiesToTheLaterFont) {
         .font(40, 160).glyph('0', 0, 29, 8, 1, 40, {0xFF})   // height 40
         .font(40, 80);                                        // height 20, no "0"
     MemoryOpener files(file.bytes());
-    RecordingMessages messages;
+    MessageLog messages;
     SoftFontSet set;
     RasterCanvas canvas = plot_page();
     // target = trunc(size * 9.64 + 0.5)
@@ -181,7 +181,7 @@ TEST(SoftFontSelection, NearestHeightWithTiesToTheLaterFont) {
 
 TEST(SoftFontSelection, EachChosenFontDrawsItsOwnGlyphs) {
     // Two files read from buffers that are gone before any glyph is built.
-    RecordingMessages messages;
+    MessageLog messages;
     SoftFontSet set;
     ASSERT_TRUE(set.load_font_data(
         FontFile().font(40, 40).glyph('1', 0, 1, 8, 1, 32, {0xC0}).font(40, 80).bytes(), messages));
@@ -212,7 +212,7 @@ TEST(SoftFontSelection, EachChosenFontDrawsItsOwnGlyphs) {
 TEST(SoftFontSelection, MissingFileIsLookedForAgainAndDamagedFileFails) {
     MemoryOpener files;
     files.present = false;
-    RecordingMessages messages;
+    MessageLog messages;
     SoftFontSet set;
     RasterCanvas canvas = plot_page();
     EXPECT_EQ(set.select_text_size(4.0, canvas, files.opener(), messages), 0.0);
@@ -242,7 +242,7 @@ TEST(SoftFontText, WidthSumsAdvancesAndSpaces) {
     const std::string bytes =
         FontFile().font(30, 40).glyph('5', 0, 9, 8, 1, 44, {0xFF}).glyph('~' - 1, 0, 0, 8, 1, 44, {1}).bytes();
     MemoryOpener files(bytes);
-    RecordingMessages messages;
+    MessageLog messages;
     SoftFontSet set;
     RasterCanvas canvas = plot_page();
     set.select_text_size(1.0, canvas, files.opener(), messages);
@@ -302,7 +302,7 @@ TEST(SoftFontText, GlyphsOffThePageAreClipped) {
 TEST(SoftFontText, DrawTextMovesThePenAndSkipsUnknownCharacters) {
     const std::string bytes = FontFile().font(30, 40).glyph('1', 0, 1, 8, 1, 40, {0x80}).bytes();
     MemoryOpener files(bytes);
-    RecordingMessages messages;
+    MessageLog messages;
     SoftFontSet set;
     RasterCanvas canvas;
     ASSERT_TRUE(canvas.begin_page(64, 4, 2));
@@ -322,7 +322,7 @@ TEST(SoftFontText, DrawTextMovesThePenAndSkipsUnknownCharacters) {
 
 TEST(SoftFontBundled, CoversEveryTextSizeOfEveryPrintablePage) {
     SoftFontSet set;
-    RecordingMessages messages;
+    MessageLog messages;
     const std::string path = std::string(KELVORIN_TEST_SOURCE_DIR) + "/fonts/KELVORIN.LJF";
     ASSERT_TRUE(set.load_font_file(path, open_font_file_plain, messages)) << messages.last();
     std::vector<bool> height_present(64, false);
@@ -367,7 +367,7 @@ TEST(SoftFontReading, RandomlyDamagedFilesNeverReadPastTheirData) {
             bytes[random() % bytes.size()] = static_cast<char>(random() & 0xFF);
         }
         if (random() % 3 == 0) bytes.resize(random() % bytes.size());
-        RecordingMessages messages;
+        MessageLog messages;
         SoftFontSet set;
         const bool loaded = set.load_font_data(bytes, messages);
         EXPECT_EQ(loaded, !set.failure().has_value());
