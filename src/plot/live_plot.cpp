@@ -77,7 +77,7 @@ bool LivePlot::draw(const PlotSettings& settings, const PointBuffer& points) {
     init_plot_area(frame_, settings);
     const bool data = settings.plot_kind == kKindData;
     if (!data) {
-        RecordingMessages said;
+        MessageLog said;
         if (!compute_points(settings, points_, said)) {
             for (int line = 1; line <= 3; ++line)
                 if (!said.line(line).empty()) message_.push_back(said.line(line));
@@ -94,7 +94,7 @@ bool LivePlot::draw(const PlotSettings& settings, const PointBuffer& points) {
     // No page is ever opened here, so nothing is printed.
     device.set_page_open(false);
     device.set_picture(&picture_);
-    RecordingMessages ignored;
+    MessageLog ignored;
     const FontFileOpener no_files = [](const std::string&) -> std::FILE* { return nullptr; };
     AxesContext context{device, frame_, soft_fonts_, no_files, ignored, PlotTrace()};
     if (settings.axes_on || settings.label_on || settings.grid_on) draw_axes(context);
