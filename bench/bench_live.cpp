@@ -31,7 +31,7 @@ void run_line(kelvorin::Session& session, const char* text) {
 }
 
 void live_redraw(benchmark::State& state, PictureMode mode, int columns, int rows) {
-    kelvorin::RecordingMessages messages;
+    kelvorin::MessageLog messages;
     kelvorin::NoKeyboard keyboard;
     kelvorin::SystemClock clock;
     kelvorin::StreamTextOutput output(stdout);
