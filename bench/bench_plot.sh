@@ -1,20 +1,31 @@
 #!/bin/sh
-# Times whole kelvorin --batch runs of one plot of four functions of 2000
-# points with grid and title: once written as a PNG picture, once printed at
-# 300 dpi into a PCL file. Needs hyperfine.
+# Times whole-process runs of one plot of four functions of 2000 points with
+# grid and title, side by side in one hyperfine run:
+#   - kelvorin --batch --png (the default picture), and --classic when the
+#     program has it (the 640 x 480 graphics-screen picture);
+#   - gnuplot on the same plot with its png terminal (libgd) and, when built
+#     in, its pngcairo terminal, at the size of kelvorin's default picture;
+#   - kelvorin printing the plot at 300 dpi into a PCL file.
+# Prints each median and how many times faster kelvorin's default PNG is
+# than each gnuplot terminal. Needs hyperfine and python3; without gnuplot
+# (Debian package gnuplot-nox) only kelvorin is timed and that is said.
 #
 #   bench/bench_plot.sh [path/to/kelvorin]      (default: build/kelvorin)
+#   RUNS=30 bench/bench_plot.sh                 (runs per command, default 40)
 set -eu
 bin=${1:-build/kelvorin}
+runs=${RUNS:-40}
 case $bin in /*) ;; *) bin=$(pwd)/$bin ;; esac
 [ -x "$bin" ] || { echo "bench_plot: no program at $bin" >&2; exit 1; }
 command -v hyperfine >/dev/null || { echo "bench_plot: hyperfine is not installed" >&2; exit 1; }
+command -v python3 >/dev/null || { echo "bench_plot: python3 is not installed" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 cat > four.fun <<'FUN'
 TITLE Four functions of 2000 points
+DOMAIN -10,10
 Y1=SIN(X)
 Y2=COS(X)/2
 Y3=SIN(3*X)*EXP(-X/4)
@@ -25,19 +36,70 @@ FUN
 { cat four.fun; printf 'PLOT\n'; } > plot.fun
 { cat four.fun; printf 'PRINT ON\nPRES 300\nPDEVICE page.pcl\nPLOT\n'; } > print.fun
 
-# Both runs must really produce their output before they are timed.
-"$bin" --batch --png picture-%d.png plot.fun < /dev/null 2>/dev/null
-[ -s picture-1.png ] || { echo "bench_plot: no PNG written" >&2; exit 1; }
-"$bin" --batch print.fun < /dev/null 2>/dev/null
-[ -s page.pcl ] || { echo "bench_plot: no page printed" >&2; exit 1; }
+# PNG width and height from the IHDR chunk.
+png_size() {
+    python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print(*struct.unpack(">II", d[16:24]))' "$1"
+}
 
-hyperfine --warmup 5 --runs 60 -N \
-    -n "plot to PNG" "$bin --batch --png picture-%d.png plot.fun" \
-    -n "print at 300 dpi" "$bin --batch print.fun" \
-    --export-json "$work/results.json" >/dev/null
-python3 - "$work/results.json" <<'PY'
+# Every run must really produce its output before it is timed.
+"$bin" --batch --png picture-%d.png plot.fun < /dev/null 2>/dev/null
+[ -s picture-1.png ] || { echo "bench_plot: kelvorin wrote no PNG" >&2; exit 1; }
+set -- $(png_size picture-1.png)
+width=$1 height=$2
+"$bin" --batch print.fun < /dev/null 2>/dev/null
+[ -s page.pcl ] || { echo "bench_plot: kelvorin printed no page" >&2; exit 1; }
+
+classic=no
+if "$bin" --help 2>/dev/null | grep -q -- '--classic'; then
+    classic=yes
+    default_kind="smooth picture, ${width} x ${height}"
+else
+    default_kind="graphics-screen picture, ${width} x ${height}"
+fi
+echo "kelvorin --png default: $default_kind"
+
+gnuplot_script() {  # terminal, output file
+    cat <<GP
+set terminal $1 size $width,$height
+set output '$2'
+set title 'Four functions of 2000 points'
+set grid
+set samples 2000
+set xrange [-10:10]
+plot sin(x), cos(x)/2, sin(3*x)*exp(-x/4), x/8-0.5
+GP
+}
+
+set -- -n "kelvorin png" "$bin --batch --png picture-%d.png plot.fun"
+if [ $classic = yes ]; then
+    set -- "$@" -n "kelvorin png --classic" "$bin --batch --classic --png classic-%d.png plot.fun"
+fi
+gnuplot_terminals=""
+if command -v gnuplot >/dev/null; then
+    echo "$(gnuplot --version)"
+    for terminal in png pngcairo; do
+        gnuplot_script "$terminal" "gnuplot-$terminal.png" > "$terminal.gp"
+        if gnuplot "$terminal.gp" 2>/dev/null && [ -s "gnuplot-$terminal.png" ]; then
+            gnuplot_terminals="$gnuplot_terminals $terminal"
+            set -- "$@" -n "gnuplot $terminal" "gnuplot $terminal.gp"
+        else
+            echo "gnuplot has no working $terminal terminal: not timed"
+        fi
+    done
+else
+    echo "bench_plot: gnuplot is not installed (Debian package gnuplot-nox): timing kelvorin alone, no ratios"
+fi
+set -- "$@" -n "kelvorin print 300 dpi" "$bin --batch print.fun"
+
+hyperfine --warmup 3 --runs "$runs" -N --export-json results.json "$@" >/dev/null 2>&1 </dev/null
+python3 - results.json <<'PY'
 import json, sys
-for r in json.load(open(sys.argv[1]))["results"]:
-    print(f"{r['command']:18} median {r['median'] * 1000:6.1f} ms   mean {r['mean'] * 1000:6.1f} ms"
-          f"   min {r['min'] * 1000:6.1f} ms   ({len(r['times'])} runs)")
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+for name, r in results.items():
+    print(f"{name:24} median {r['median'] * 1000:8.1f} ms   min {r['min'] * 1000:8.1f} ms"
+          f"   ({len(r['times'])} runs)")
+ours = results["kelvorin png"]["median"]
+for name, r in results.items():
+    if name.startswith("gnuplot"):
+        print(f"kelvorin png is {r['median'] / ours:5.1f}x faster than {name}")
 PY

@@ -16,14 +16,16 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kelvorin [--batch] [--png|--svg|--pdf PATTERN] [--size WxH] [--classic] [command-file]\n"
+    "Usage: kelvorin [--batch [--quiet]] [--png|--svg|--pdf PATTERN] [--size WxH] [--classic] [command-file]\n"
     "       kelvorin -h | --help | --version\n"
     "\n"
     "Interactive function plotter for the terminal.\n"
     "\n"
     "  command-file    command file to run after KELVORIN.INI (default extension .FUN)\n"
     "  --batch         no screen: commands from the file, then standard input;\n"
-    "                  messages to standard error, tables to standard output\n"
+    "                  messages to standard error, tables to standard output;\n"
+    "                  exit status 0 when no command showed an error, else 1\n"
+    "  -q, --quiet     in batch mode show only error messages\n"
     "  --png PATTERN   also write every plot as a PNG file (%d becomes the plot number,\n"
     "                  - is standard output for one plot)\n"
     "  --svg PATTERN   the same as an SVG file\n"
@@ -38,10 +40,12 @@ constexpr const char* kUsage =
     "\n"
     "The environment variable KELVORIN names a directory searched for files.\n"
     "KELVORIN.INI runs first when found: in the current directory, the KELVORIN\n"
-    "directory, or $XDG_CONFIG_HOME/kelvorin (default ~/.config/kelvorin).\n";
+    "directory, or $XDG_CONFIG_HOME/kelvorin (default ~/.config/kelvorin).\n"
+    "Bad usage exits with status 2.\n";
 
 struct Options {
     bool batch = false;
+    bool quiet = false;
     std::string png_pattern, svg_pattern, pdf_pattern;
     kelvorin::platform::PictureFileOptions pictures;
     bool live = true;
@@ -74,8 +78,10 @@ private:
                                                }};
 };
 
+// Batch mode: the exit status is 1 once any command showed an error, even
+// when the run ended through EXIT.
 int run_batch(const Options& options) {
-    kelvorin::StreamMessages messages(stderr);
+    kelvorin::StreamMessages messages(stderr, options.quiet);
     kelvorin::NoKeyboard keyboard;
     kelvorin::SystemClock clock;
     kelvorin::StreamTextOutput output(stdout);
@@ -84,10 +90,11 @@ int run_batch(const Options& options) {
     kelvorin::Session session(messages, keyboard, clock, output);
     session.attach_console(console);
     pictures.attach(session);
-    const int status = kelvorin::run_program(session, options.command_file);
+    messages.follow_origin(session.command_origin);
+    const int status = kelvorin::run_program(session, options.command_file, false);
     // Text that never reached standard output fails the run.
     const bool delivered = output.flush() && !output.ever_failed();
-    return status == 0 && !delivered ? 1 : status;
+    return status == 0 && (!delivered || messages.error_shown()) ? 1 : status;
 }
 
 }  // namespace
@@ -106,6 +113,8 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(arg, "--batch") == 0) {
             options.batch = true;
+        } else if (std::strcmp(arg, "--quiet") == 0 || std::strcmp(arg, "-q") == 0) {
+            options.quiet = true;
         } else if (std::strcmp(arg, "--classic") == 0) {
             options.pictures.classic = true;
         } else if (std::strcmp(arg, "--png") == 0 || std::strcmp(arg, "--svg") == 0 || std::strcmp(arg, "--pdf") == 0) {
@@ -129,7 +138,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
             ++i;
-        } else if (arg[0] == '-' && arg[1] == '-') {
+        } else if (arg[0] == '-' && arg[1] != '\0') {
             std::fprintf(stderr, "kelvorin: unknown option %s\n", arg);
             std::fputs(kUsage, stderr);
             return 2;

@@ -2,10 +2,30 @@
 
 #include <ctime>
 
+#include "commands/command_source.h"
+
 namespace kelvorin {
 
 void StreamMessages::write_line(int line, std::string_view text) {
     if (line == kClearLines) return;
+    if (line == 1) {
+        line1_information_ = false;
+        error_shown_ = true;
+    }
+    write(text);
+}
+
+void StreamMessages::write_information(std::string_view text) {
+    line1_information_ = true;
+    write(text);
+}
+
+void StreamMessages::write(std::string_view text) {
+    if (quiet_ && line1_information_) return;
+    if (origin_ != nullptr && !origin_->empty()) {
+        std::fwrite(origin_->data(), 1, origin_->size(), stream_);
+        std::fputs(": ", stream_);
+    }
     std::fwrite(text.data(), 1, text.size(), stream_);
     std::fputc('\n', stream_);
     std::fflush(stream_);
@@ -23,22 +43,7 @@ bool StreamTextOutput::flush() {
 
 int BatchConsole::read_command_line(std::string& line) {
     line.clear();
-    if (input_ == nullptr) return kKeyClosed;
-    int c = 0;
-    bool read_any = false;
-    while ((c = std::fgetc(input_)) != EOF) {
-        read_any = true;
-        if (c == '\n') break;
-        line.push_back(static_cast<char>(c));
-    }
-    if (!read_any) return kKeyClosed;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t nul = line.find('\0');
-    if (nul != std::string::npos) line.resize(nul);
-    if (line.size() > kMaxEditorLine) {
-        line.clear();
-        return kLineTooLong;
-    }
+    if (input_ == nullptr || !read_physical_line(input_, inside_line_, line)) return kKeyClosed;
     return 0;
 }
 

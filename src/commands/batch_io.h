@@ -14,14 +14,27 @@
 
 namespace kelvorin {
 
+// Each text becomes one line, after the "FILE:LINE: " of the command-file
+// line that caused it; clearing writes nothing. quiet drops information (and
+// the lines 2 and 3 that go with it); errors are remembered for the exit
+// status.
 class StreamMessages : public Messages {
 public:
-    explicit StreamMessages(std::FILE* stream) : stream_(stream) {}
+    explicit StreamMessages(std::FILE* stream, bool quiet = false) : stream_(stream), quiet_(quiet) {}
+    // The "FILE:LINE" to put before each line (empty: none); it must outlive
+    // these messages.
+    void follow_origin(const std::string& origin) { origin_ = &origin; }
+    bool error_shown() const { return error_shown_; }
 
 private:
-    // Each text becomes one line; clearing writes nothing.
     void write_line(int line, std::string_view text) override;
+    void write_information(std::string_view text) override;
+    void write(std::string_view text);
     std::FILE* stream_;
+    bool quiet_;
+    const std::string* origin_ = nullptr;
+    bool line1_information_ = false;
+    bool error_shown_ = false;
 };
 
 class StreamTextOutput : public TextOutput {
@@ -51,8 +64,9 @@ public:
     explicit BatchConsole(std::FILE* input) : input_(input) {}
     void show_title_screen() override {}
     void open_console() override {}
-    // Each line of standard input, without its line end; one longer than the
-    // editor's 77 characters is dropped whole and reported as kLineTooLong.
+    // Standard input is read by the rules of a command file: physical lines
+    // of up to 98 characters (a longer line arrives in pieces, as in a
+    // file), continued by the command loop. Its lines still count as typed.
     int read_command_line(std::string& line) override;
     void append_line(std::string_view) override {}
     void clear_editor() override {}
@@ -64,8 +78,7 @@ public:
 
 private:
     std::FILE* input_;
+    bool inside_line_ = false;
 };
-
-inline constexpr std::size_t kMaxEditorLine = 77;
 
 }  // namespace kelvorin

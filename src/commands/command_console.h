@@ -18,10 +18,10 @@ public:
     virtual void show_title_screen() = 0;
     virtual void open_console() = 0;
 
-    // 0 with a completed line (at most 77 characters) in `line`; an event code
-    // 260..272 (Escape, F1..F12); kLineTooLong for a line longer than that,
-    // dropped (standard input can hold one); or kKeyClosed when no input will
-    // ever come again (batch mode at the end of standard input).
+    // 0 with a completed line (at most 98 characters) in `line`; an event code
+    // 260..272 (Escape, F1..F12); kLineTooLong for a line too long to take,
+    // dropped; or kKeyClosed when no input will ever come again (batch mode
+    // at the end of standard input).
     virtual int read_command_line(std::string& line) = 0;
 
     virtual void append_line(std::string_view text) = 0;  // LIST ON echo

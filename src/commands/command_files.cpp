@@ -4,6 +4,27 @@
 
 namespace kelvorin {
 
+namespace {
+
+// The name messages give for a command file, so that an editor can open it:
+// the path that the search found, in the order open_file_to_read tries
+// (the name with ".FUN" added, the same inside the KELVORIN directory, the
+// name exactly as given), with the case of the file found; the name with
+// ".FUN" added when none is found (a descriptor or FIFO that has vanished).
+std::string command_file_label(std::string_view name, const std::string& extended,
+                               const std::optional<std::string>& search_directory) {
+    if (auto found = resolve_ignoring_case(extended)) return *found;
+    if (search_directory) {
+        if (auto found = resolve_ignoring_case(join_search_path(*search_directory, extended))) return *found;
+    }
+    std::string given(name);
+    while (!given.empty() && given.back() == ' ') given.pop_back();
+    if (auto found = resolve_ignoring_case(given)) return *found;
+    return extended;
+}
+
+}  // namespace
+
 bool open_command_file(Session& session, std::string_view name, bool report) {
     const std::string file_name = add_default_extension(name, ".FUN");
     // An eleventh nested file is refused like a missing one, which also stops
@@ -24,7 +45,7 @@ bool open_command_file(Session& session, std::string_view name, bool report) {
         }
         return false;
     }
-    return session.sources.push(std::move(file));
+    return session.sources.push(std::move(file), command_file_label(name, file_name, session.search_directory));
 }
 
 void end_command_file(Session& session) { session.sources.end_current(); }

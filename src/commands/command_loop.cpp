@@ -93,6 +93,8 @@ int run_command_loop(Session& session) {
         // A line cut by a length limit is refused whole: its pieces are
         // read to its end and none of it runs.
         bool too_long = false;
+        session.command_origin.clear();
+        bool first_piece = true;
         do {
             bool have_piece = false;
             if (session.command_file_running()) {
@@ -123,6 +125,14 @@ int run_command_loop(Session& session) {
             }
             if (session.ending()) return session.exit_status();
             if (!have_piece) continue;
+            if (first_piece) {
+                // A command continued over several lines is placed at its first.
+                first_piece = false;
+                if (session.command_file_running()) {
+                    session.command_origin = format_text("%s:%ld", session.sources.current_name().c_str(),
+                                                         session.sources.current_line());
+                }
+            }
             if (session.messages.message_shown() && !session.command_file_running()) {
                 session.messages.clear_messages();
             }
@@ -141,7 +151,7 @@ int run_command_loop(Session& session) {
     return session.exit_status();
 }
 
-int run_program(Session& session, const std::optional<std::string>& command_file) {
+int run_program(Session& session, const std::optional<std::string>& command_file, bool key_hints) {
     CommandConsole& console = session.console();
     if (command_file) {
         open_command_file(session, *command_file, true);
@@ -149,9 +159,11 @@ int run_program(Session& session, const std::optional<std::string>& command_file
         console.show_title_screen();
     }
     console.open_console();
-    session.messages.show_message("Enter function definition or Kelvorin commands.");
-    session.messages.show_message2("Press F3 if you need help.  Press F5 to run an example.");
-    session.messages.show_message3("Press ESC to exit from Kelvorin to the shell.");
+    if (key_hints) {
+        session.messages.show_information("Enter function definition or Kelvorin commands.");
+        session.messages.show_message2("Press F3 if you need help.  Press F5 to run an example.");
+        session.messages.show_message3("Press ESC to exit from Kelvorin to the shell.");
+    }
     if (!open_command_file(session, "KELVORIN.INI", false) && session.config_directory) {
         open_command_file(session, join_search_path(*session.config_directory, "KELVORIN.INI"), false);
     }

@@ -34,8 +34,9 @@ void handle_event(Session& session, int code);
 int run_command_loop(Session& session);
 
 // Start-up, then the loop: the command file named on the command line (if
-// any) or the title screen, the console, the three start-up messages, then
-// KELVORIN.INI pushed on top so it runs first.
-int run_program(Session& session, const std::optional<std::string>& command_file);
+// any) or the title screen, the console, the three start-up messages about
+// keys (left out when there are no keys: key_hints false), then KELVORIN.INI
+// pushed on top so it runs first.
+int run_program(Session& session, const std::optional<std::string>& command_file, bool key_hints = true);
 
 }  // namespace kelvorin

@@ -42,7 +42,7 @@ void read_data_file(Session& session, char* argument) {
     settings.data_count = static_cast<std::int32_t>(read.x_values.size());
     settings.data_file_name = name;
     if (!session.command_file_running() || settings.list_on) {
-        session.messages.show_message(format_text("%ld data values read", static_cast<long>(settings.data_count)));
+        session.messages.show_information(format_text("%ld data values read", static_cast<long>(settings.data_count)));
     }
     set_plot_kind(settings, kKindData, kNoSlotKept);
 }

@@ -222,12 +222,12 @@ void resolution(Session& session, char* argument) {
 void display(Session& session, char* argument) {
     argument = skip_blanks(argument);
     if (*argument == '\0') return;
-    session.messages.show_message(argument);
+    session.messages.show_information(argument);
     wait_seconds_or_key(session, 3);
 }
 
 void calculate(Session& session, char* argument) {
-    if (const auto value = constant_argument(session, argument)) session.messages.show_message(format_text("%G", *value));
+    if (const auto value = constant_argument(session, argument)) session.messages.show_information(format_text("%G", *value));
 }
 
 void help(Session& session) {

@@ -81,7 +81,7 @@ void save_function_file(Session& session, char* argument) {
         session.messages.show_message(format_text("Unable to write file %s", name.c_str()));
         return;
     }
-    session.messages.show_message("Save completed");
+    session.messages.show_information("Save completed");
 }
 
 }  // namespace kelvorin

@@ -49,6 +49,10 @@ public:
     // Set by the console-colour commands; the loop redraws the console
     // before the next editor read and clears it.
     bool console_redraw_pending = false;
+    // "FILE:LINE" of the command-file line the running command starts on;
+    // empty for a line typed at the console or read from standard input.
+    // Batch mode puts it before the command's messages.
+    std::string command_origin;
     // --png, --svg, --pdf PATTERN: every plot's picture is also written there
     // ("%d" is the plot's number from 1; "-" is standard output, for one plot).
     // Empty when not asked for.

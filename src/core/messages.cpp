@@ -10,12 +10,21 @@ void MessageLog::write_line(int line, std::string_view text) {
         lines_ = {};
     } else if (line == 1) {
         lines_ = {std::string(text), "", ""};
+        line1_information_ = false;
     } else {
         lines_.at(static_cast<std::size_t>(line - 1)) = std::string(text);
     }
     entries_.push_back({line, std::string(text)});
     if (line != kClearLines) texts_.emplace_back(text);
     if (target_ != nullptr) target_->show_line(line, text);
+}
+
+void MessageLog::write_information(std::string_view text) {
+    lines_ = {std::string(text), "", ""};
+    line1_information_ = true;
+    entries_.push_back({1, std::string(text), true});
+    texts_.emplace_back(text);
+    if (target_ != nullptr) target_->show_information(text);
 }
 
 void MessageLog::forget() {
@@ -27,12 +36,23 @@ void MessageLog::replay() const {
     if (target_ == nullptr) return;
     for (int line = 1; line <= 3; ++line) {
         const std::string& text = lines_[static_cast<std::size_t>(line - 1)];
-        if (!text.empty()) target_->show_line(line, text);
+        if (text.empty()) continue;
+        if (line == 1 && line1_information_) {
+            target_->show_information(text);
+        } else {
+            target_->show_line(line, text);
+        }
     }
 }
 
 void MessageLog::pass_on(Messages& target) const {
-    for (const Entry& entry : entries_) target.show_line(entry.line, entry.text);
+    for (const Entry& entry : entries_) {
+        if (entry.information) {
+            target.show_information(entry.text);
+        } else {
+            target.show_line(entry.line, entry.text);
+        }
+    }
 }
 
 std::string format_text_va(const char* format, va_list args) {

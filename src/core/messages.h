@@ -6,6 +6,11 @@
 // sets message_shown(); clear_messages resets it. The console draws the
 // lines on the screen, batch mode writes each text to standard error, and a
 // MessageLog keeps them.
+//
+// A message on line 1 is either an error (show_message) or information
+// (show_information: "Computing...", "Save completed", a result); lines 2
+// and 3 belong to the line-1 message they accompany. Batch mode ends with a
+// failure status after any error and --quiet drops information.
 #pragma once
 
 #include <array>
@@ -23,6 +28,10 @@ public:
     void show_message2(std::string_view text) { show_line(2, text); }
     void show_message3(std::string_view text) { show_line(3, text); }
     void clear_messages() { show_line(kClearLines, {}); }
+    void show_information(std::string_view text) {
+        shown_ = true;
+        write_information(text);
+    }
     bool message_shown() const { return shown_; }
 
     // Line 1, 2 or 3 with its text, or kClearLines.
@@ -34,6 +43,9 @@ public:
 
 private:
     virtual void write_line(int line, std::string_view text) = 0;
+    // Line 1 marked as information; sinks that make no difference write it
+    // as line 1.
+    virtual void write_information(std::string_view text) { write_line(1, text); }
     bool shown_ = false;
 };
 
@@ -47,6 +59,7 @@ public:
     struct Entry {
         int line;
         std::string text;
+        bool information = false;
     };
 
     MessageLog() = default;
@@ -74,8 +87,10 @@ public:
 
 private:
     void write_line(int line, std::string_view text) override;
+    void write_information(std::string_view text) override;
 
     Messages* target_ = nullptr;
+    bool line1_information_ = false;
     std::array<std::string, 3> lines_;
     std::vector<Entry> entries_;
     std::vector<std::string> texts_;

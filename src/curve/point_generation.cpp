@@ -110,7 +110,7 @@ bool compute_points(const PlotSettings& settings, PointBuffer& points, Messages&
     // NUMPOINTS keeps n in 2..2000; the clamp only guards the buffer.
     const int n = std::clamp<int>(settings.numpoints, 2, kMaxPoints);
     if (n > 10) {
-        messages.show_message("Computing...");
+        messages.show_information("Computing...");
         if (!settings.title.empty()) messages.show_message2(settings.title);
     }
     const double step = (settings.domain_max - settings.domain_min) / static_cast<double>(n - 1);

@@ -60,16 +60,11 @@ ProgramRun run_kelvorin(const std::vector<std::string>& arguments, const std::st
     return run;
 }
 
-const char* kStartUp =
-    "Enter function definition or Kelvorin commands.\n"
-    "Press F3 if you need help.  Press F5 to run an example.\n"
-    "Press ESC to exit from Kelvorin to the shell.\n";
-
 TEST(BatchProgram, StandardInputTableAndMessages) {
     TemporaryDirectory dir;
     const ProgramRun run = run_kelvorin({"--batch"}, "y1 = x^2\nDOMAIN 0,1\nNUM 3\nCALC 2*3\nPAUSE\nDISPLAY hi\nHELP\nTAB\ngrid\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, std::string(kStartUp) + "6\nhi\nParameter should be ON or OFF\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "6\nhi\nParameter should be ON or OFF\n");
     EXPECT_EQ(run.out,
               "\nPoint        X            Y1     "
               "\n-----   -----------   -----------\n"
@@ -83,8 +78,8 @@ TEST(BatchProgram, StartUpFileThenCommandFileThenInputThenExit) {
     dir.write("kelvorin.ini", "CALC 1\n");
     dir.write("job.fun", "CALC 2\nDO missing\nCALC 99\n");
     const ProgramRun run = run_kelvorin({"--batch", "job", "ignored"}, "CALC 3\nexit\nCALC 4\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, std::string(kStartUp) + "1\n2\nUnable to open file missing.FUN\n3\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kelvorin.ini:1: 1\njob.fun:1: 2\njob.fun:2: Unable to open file missing.FUN\n3\n");
 }
 
 // A line cut by a length limit never runs its cut text: here a SAVE would
@@ -140,7 +135,7 @@ TEST(BatchProgram, HelpVersionAndBadOptions) {
     TemporaryDirectory dir;
     const ProgramRun help = run_kelvorin({"--help"}, "");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("kelvorin [--batch] [--png|--svg|--pdf PATTERN] [--size WxH] [--classic] [command-file]"),
+    EXPECT_NE(help.out.find("kelvorin [--batch [--quiet]] [--png|--svg|--pdf PATTERN] [--size WxH] [--classic] [command-file]"),
               std::string::npos);
     EXPECT_NE(help.out.find("--no-live"), std::string::npos);
     const ProgramRun version = run_kelvorin({"--version"}, "");
@@ -161,7 +156,7 @@ TEST(BatchProgram, HostileInputNeverCrashes) {
     input += "DOMAIN ,\nDOMAIN 1e308*10,1\nNUM 1e300\nPAUSE 1e300\nPAUSE -1e300\nDATA \nSAVE .\nDO /\n";
     input += "COLORHEAD ON ON ON\nR=1/0\nTAB\nP1 0/0\nWID 1e999\n";
     const ProgramRun run = run_kelvorin({"--batch"}, input);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
 }
 
 }  // namespace
@@ -180,9 +175,11 @@ TEST(BatchProgram, ExampleFilesRunCleanly) {
     unsetenv("KELVORIN");
     EXPECT_EQ(measured.status, 0);
     EXPECT_NE(measured.out.find("   8          4.000        54.800\n"), std::string::npos);
-    EXPECT_EQ(measured.err, kStartUp);
-    EXPECT_EQ(damped.err, std::string(kStartUp) + "Computing...\nDamped oscillation and its envelope\n");
-    EXPECT_EQ(flower.err, std::string(kStartUp) + "Computing...\nPolar rose\nComputing...\nEpicycloid\n");
+    EXPECT_EQ(measured.err, "");
+    const std::string damped_file = examples + "/damped.fun";
+    EXPECT_EQ(damped.err, damped_file + ":14: Computing...\n" + damped_file + ":14: Damped oscillation and its envelope\n");
+    EXPECT_EQ(damped.status, 0);
+    EXPECT_EQ(flower.status, 0);
 }
 
 }  // namespace
@@ -194,7 +191,7 @@ namespace {
 TEST(BatchProgram, PngPatternWritesEveryPlot) {
     testing::TemporaryDirectory dir;
     const ProgramRun run = run_kelvorin({"--batch", "--png", "plot%d.png"}, "Y=SIN(X)\nPLOT\nR=1\nF1\nPLOT\n");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);  // R=1 and F1 are refused
     EXPECT_EQ(dir.read("plot1.png").substr(1, 3), "PNG");
     EXPECT_EQ(dir.read("plot2.png").substr(1, 3), "PNG");
     EXPECT_FALSE(std::filesystem::exists(dir.path / "plot3.png"));
@@ -230,7 +227,7 @@ TEST(DataProgram, SpreadsheetFilesAndNumbersThatEndTheReading) {
     dir.write("hexes", "1 2\n3 4\n0x10 5\n");
     const ProgramRun run = run_kelvorin({"--batch"}, "DATA sheet.csv\nTAB\nDATA logger\nTAB\nDATA hexes\nTAB\n");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, std::string(kStartUp) + "2 data values read\n2 data values read\n2 data values read\n");
+    EXPECT_EQ(run.err, "2 data values read\n2 data values read\n2 data values read\n");
     std::size_t tables = 0;
     for (std::size_t at = 0; (at = run.out.find(kTwoPointTable, at)) != std::string::npos; ++at) ++tables;
     EXPECT_EQ(tables, 3U) << run.out;
@@ -256,8 +253,9 @@ TEST(DataProgram, RefusedFileKeepsTheTableAndTheSavedName) {
     for (int i = 0; i <= 2000; ++i) over += std::to_string(i) + " 0\n";
     dir.write("over.dat", over);
     const ProgramRun run = run_kelvorin({"--batch"}, "DATA good\nTAB\nDATA over\nDATA missing\nTAB\nSAVE kept\n");
-    EXPECT_EQ(run.err, std::string(kStartUp) + "2 data values read\nFile has more than 2000 data points\n"
-                                               "Unable to open data file\nSave completed\n");
+    EXPECT_EQ(run.err, "2 data values read\nFile has more than 2000 data points\n"
+                       "Unable to open data file\nSave completed\n");
+    EXPECT_EQ(run.status, 1);
     const std::size_t half = run.out.size() / 2;
     EXPECT_EQ(run.out.substr(0, half), run.out.substr(half));
     EXPECT_NE(run.out.find(kTwoPointTable), std::string::npos);
