@@ -128,7 +128,8 @@ TEST(PictureFiles, ClassicWritesTheGraphicsScreen) {
 
 TEST(PictureFiles, DashWritesTheFirstPlotToStandardOutput) {
     const BatchRun run("--png - --size 320x240", kTwoPlots);
-    ASSERT_EQ(run.status, 0) << run.err;
+    // The second plot is not written: an error for the exit status.
+    ASSERT_EQ(WEXITSTATUS(run.status), 1) << run.err;
     const Png png(run.out);
     ASSERT_TRUE(png.ok());
     EXPECT_EQ(png.width(), 320);
