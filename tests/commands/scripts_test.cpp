@@ -1,0 +1,120 @@
+// The built program as a Unix tool in scripts: exit status, FILE:LINE before
+// the messages of command-file lines, standard input read by command-file
+// line rules, --quiet.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "commands/harness.h"
+
+namespace kelvorin {
+namespace {
+
+using testing::TemporaryDirectory;
+
+struct ScriptRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with the given arguments (shell words) in the current
+// directory, input on standard input, without a KELVORIN directory.
+ScriptRun run_program_with(const std::string& arguments, const std::string& input, TemporaryDirectory& dir) {
+    dir.write("stdin.txt", input);
+    const std::string command = std::string("env -u KELVORIN ") + KELVORIN_TEST_BINARY_DIR "/kelvorin " + arguments +
+                                " <stdin.txt >stdout.txt 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    ScriptRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = dir.read("stdout.txt");
+    run.err = dir.read("stderr.txt");
+    return run;
+}
+
+TEST(ScriptExitStatus, ErrorsGiveOneAndTheRunGoesOnBadUsageGivesTwo) {
+    struct Case {
+        const char* what;
+        const char* arguments;
+        const char* input;
+        int status;
+        const char* err_holds;
+    };
+    const std::vector<Case> cases = {
+        {"clean script", "--batch --png p%d.png", "Y=SIN(X)\nPLOT\nTAB\nCALC 1\nSAVE s\nRESET\nEXIT\n", 0, "Save completed"},
+        {"unknown command", "--batch", "FOO\nCALC 7\n", 1, "Unrecognized command\n7\n"},
+        {"bad expression", "--batch", "Y=SIN(\n", 1, "Missing right parenthesis"},
+        {"missing DO file", "--batch", "DO nonexist\nCALC 7\n", 1, "Unable to open file nonexist.FUN\n7\n"},
+        {"failing plot", "--batch", "Y=1/X\nDOMAIN -1,1\nNUMPOINTS 3\nPLOT\n", 1, "division by zero"},
+        {"unwritable picture", "--batch --png missing/p.png", "Y=X\nPLOT\n", 1, "Unable to write file missing/p.png"},
+        {"error before EXIT", "--batch", "FOO\nEXIT\n", 1, "Unrecognized command"},
+        {"missing command file", "--batch nothere", "", 1, "Unable to open file nothere.FUN"},
+        {"unknown long option", "--batch --frobnicate", "", 2, "unknown option --frobnicate"},
+        {"unknown short option", "--batch -z", "", 2, "unknown option -z"},
+        {"option without its value", "--batch --png", "", 2, "needs a file name pattern"},
+    };
+    TemporaryDirectory dir;
+    for (const Case& c : cases) {
+        const ScriptRun run = run_program_with(c.arguments, c.input, dir);
+        EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.err_holds), std::string::npos) << c.what << "\n" << run.err;
+    }
+}
+
+TEST(ScriptMessages, CommandFileLinesArePlacedAsFileAndLine) {
+    TemporaryDirectory dir;
+    dir.write("outer.fun",
+              "CALC 1\n"
+              "DO sub/inner\n"
+              "FOO\n"
+              "Y=SIN(X)+ -\n"
+              "  (1\n" +
+                  std::string(200, ' ') + "CALC 6\n"  // read in three pieces, all of line 6
+                  "BAR\n");
+    dir.write("sub/inner.fun", "! the first line is a comment\nBAZ\n");
+    const ScriptRun run = run_program_with("--batch outer", "QUX\n", dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "outer.fun:1: 1\n"
+              "sub/inner.fun:2: Unrecognized command\n"
+              "outer.fun:3: Unrecognized command\n"
+              "outer.fun:4: Missing right parenthesis\n"  // a continued command is placed at its first line
+              "outer.fun:6: 6\n"
+              "outer.fun:7: Unrecognized command\n"
+              "Unrecognized command\n");  // standard input has no place
+}
+
+// Standard input: 98-character lines and continuation as in a command file,
+// while its lines still count as typed (reset and data-file notices show).
+TEST(ScriptInput, LongAndContinuedLinesAsInAFileButTyped) {
+    TemporaryDirectory dir;
+    dir.write("d.dat", "1 2\n3 4\n");
+    std::string long_line = "Y1=X";
+    while (long_line.size() < 95) long_line += "+0";
+    const std::string input = "RESET\nDATA d\nDOMAIN 0,1\nNUMPOINTS 2\n" + long_line + "\nY2=X -\n+1\nTAB\n";
+    const ScriptRun run = run_program_with("--batch", input, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "Kelvorin has been reset\n2 data values read\n");
+    EXPECT_NE(run.out.find("   1          1.000         1.000         2.000\n"), std::string::npos) << run.out;
+
+    const ScriptRun quiet = run_program_with("--batch -q", input, dir);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, run.out);
+}
+
+TEST(ScriptMessages, QuietKeepsErrorsOnlyWithTheirPlace) {
+    TemporaryDirectory dir;
+    dir.write("job.fun", "TITLE Waves\nY=SIN(X)\nPLOT\nCALC 1\nSAVE s\nFOO\n");
+    const ScriptRun run = run_program_with("--batch --quiet --png p%d.png job", "RESET\nY=SIN(\n", dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "job.fun:6: Unrecognized command\nMissing right parenthesis\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "p1.png"));
+}
+
+}  // namespace
+}  // namespace kelvorin
