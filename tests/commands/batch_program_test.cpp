@@ -321,7 +321,9 @@ TEST(StartUpFile, LookedForInTheUsersConfigurationDirectoryLast) {
     for (const Case& c : cases) {
         const ProgramRun run = run_shell("cd " + c.where + " && env -u KELVORIN -u XDG_CONFIG_HOME " + c.environment +
                                          "\"$KELVORIN_PROGRAM\" --batch </dev/null");
-        EXPECT_EQ(run.err, std::string(kStartUp) + c.shown) << c.environment;
+        // The start-up file's message after its "FILE:LINE: ".
+        const std::size_t place = run.err.rfind(": ");
+        EXPECT_EQ(place == std::string::npos ? run.err : run.err.substr(place + 2), c.shown) << c.environment;
     }
 }
 

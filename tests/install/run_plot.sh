@@ -1,7 +1,7 @@
 # Sourced by the install tests. run_plot PROGRAM DIR runs PROGRAM in batch
 # mode inside DIR (made empty first) with no KELVORIN variable and a home of
 # its own: a plot with a title, written as a picture and printed to a file.
-# Fails unless the picture and the page came out without a message.
+# Fails unless the picture and the page came out without an error.
 run_plot() {
   program=$1
   dir=$2
@@ -9,10 +9,10 @@ run_plot() {
   mkdir -p "$dir/home"
   printf 'TITLE Installed and moved\nY1=SIN(X)\nPRINT ON\nPDEVICE page.pcl\nPLOT\n' > "$dir/plot.fun"
   (cd "$dir" && env -u KELVORIN -u XDG_CONFIG_HOME HOME="$dir/home" \
-     "$program" --batch --png plot%d.png plot.fun </dev/null >stdout.txt 2>stderr.txt) || {
+     "$program" --batch --quiet --png plot%d.png plot.fun </dev/null >stdout.txt 2>stderr.txt) || {
     echo "FAIL: $program exited with status $?"; cat "$dir/stderr.txt"; return 1; }
-  # Only the start-up lines, the progress line and the title (shown after the plot).
-  if grep -v -e '^Enter function' -e '^Press ' -e '^Computing' -e '^Installed and moved$' "$dir/stderr.txt" | grep -q .; then
+  # Quiet: any message is an error.
+  if [ -s "$dir/stderr.txt" ]; then
     echo "FAIL: $program said:"; cat "$dir/stderr.txt"; return 1
   fi
   for output in plot1.png page.pcl; do
