@@ -88,10 +88,11 @@ TEST(BatchProgram, OverlongLinesAreRefusedWhole) {
     TemporaryDirectory dir;
     const std::string name = std::string(150, 'n');
     dir.write("job.fun", "SAVE " + name.substr(0, 80) + "-\n" + name.substr(80) + "-\n" + std::string(60, 'm') + "\n");
-    const std::string typed = "SAVE " + std::string(90, 't');
+    // Standard input is read by the same rules.
+    const std::string typed = "SAVE " + std::string(90, 't') + "-\n" + std::string(90, 'u') + "-\n" + std::string(60, 'v');
     const ProgramRun run = run_kelvorin({"--batch", "job"}, typed + "\nCALC 1\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, std::string(kStartUp) + "Command line is too long\nCommand line is too long\n1\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "job.fun:1: Command line is too long\nCommand line is too long\n1\n");
     for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
         EXPECT_EQ(entry.path().filename().string().find(".FUN"), std::string::npos) << entry.path();
     }
@@ -102,7 +103,7 @@ TEST(BatchProgram, TableThatCannotBeWrittenFailsTheRun) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const ProgramRun full = run_kelvorin({"--batch"}, "Y=X\nTAB\nCALC 1\n", "/dev/full");
     EXPECT_NE(full.status, 0);
-    EXPECT_EQ(full.err, std::string(kStartUp) + "Computing...\nUnable to write the point table\n1\n");
+    EXPECT_EQ(full.err, "Computing...\nUnable to write the point table\n1\n");
     const ProgramRun fine = run_kelvorin({"--batch"}, "Y=X\nTAB\n");
     EXPECT_EQ(fine.status, 0);
 }
@@ -121,7 +122,7 @@ TEST(BatchProgram, ValuesPastTheDoubleRangeAreReportedNotDrawn) {
     };
     for (const auto& c : cases) {
         const ProgramRun run = run_kelvorin({"--batch", "--png", "p%d.png"}, c.commands);
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, 1);  // the message is an error
         EXPECT_NE(run.err.find(std::string(c.message) + "\n"), std::string::npos) << c.commands << run.err;
         EXPECT_EQ(run.err.find("NAN"), std::string::npos) << c.commands << run.err;
         if (std::string(c.message) != "Invalid domain") {
