@@ -19,4 +19,10 @@ bool compute_table_points(const PlotSettings& settings, PointBuffer& points, Mes
 // False when the output could not take the whole table (a full disk).
 bool write_point_table(const PlotSettings& settings, const PointBuffer& points, TextOutput& output);
 
+// The same points as comma-separated values for other programs: a header row
+// "X,Y1,..." naming the same columns as the table (the point number is the
+// row's place), then one row per point with every value in full precision
+// (%.17g), so that the file reads back exactly.
+void write_point_csv(const PlotSettings& settings, const PointBuffer& points, TextOutput& output);
+
 }  // namespace kelvorin

@@ -1,0 +1,56 @@
+#include "commands/table_file.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "core/atomic_file.h"
+#include "curve/point_listing.h"
+
+namespace kelvorin {
+
+namespace {
+
+// Collects the table's text so that it is written to the file in one piece.
+class TextCollector : public TextOutput {
+public:
+    void write(std::string_view text) override { text_.append(text); }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+bool ends_with_csv(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".csv";
+}
+
+}  // namespace
+
+void write_table_file(Session& session, std::string_view name_text) {
+    std::string name(name_text);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+
+    TextCollector table;
+    if (ends_with_csv(name)) {
+        write_point_csv(session.settings, session.points, table);
+    } else {
+        write_point_table(session.settings, session.points, table);
+    }
+
+    AtomicFileWriter file;
+    if (!file.open(name)) {
+        session.messages.show_message(format_text("Unable to open file %s", name.c_str()));
+        return;
+    }
+    const std::string& text = table.text();
+    const bool written = std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size();
+    if (!written || !file.commit()) {
+        session.messages.show_message(format_text("Unable to write file %s", name.c_str()));
+    }
+}
+
+}  // namespace kelvorin
