@@ -228,7 +228,11 @@ void display(Session& session, char* argument) {
 }
 
 void calculate(Session& session, char* argument) {
-    if (const auto value = constant_argument(session, argument)) session.messages.show_information(format_text("%G", *value));
+    const auto value = constant_argument(session, argument);
+    if (!value) return;
+    // A NaN's sign bit depends on how the library and the build computed it
+    // and means nothing, so every NaN shows as "NAN".
+    session.messages.show_information(std::isnan(*value) ? std::string("NAN") : format_text("%G", *value));
 }
 
 void help(Session& session) {
@@ -242,7 +246,11 @@ void table(Session& session, char* argument) {
     // scaled as for a plot (the scaling writes its trace first).
     if (!compute_table_points(session.settings, session.points, session.messages)) return;
     session.plot_service().scale_for_table(session.settings.label_on);
-<<<<<<< Updated upstream
+    argument = skip_blanks(argument);
+    if (*argument != '\0') {
+        write_table_file(session, argument);
+        return;
+    }
     if (!write_point_table(session.settings, session.points, session.output)) {
         session.messages.show_message("Unable to write the point table");
     }
@@ -352,7 +360,7 @@ void reset_row(Session& session, const CommandRow&, const CommandCall&) { sessio
 void save_row(Session& session, const CommandRow&, const CommandCall& call) {
     save_function_file(session, call.argument);
 }
-void table_row(Session& session, const CommandRow&, const CommandCall&) { table(session); }
+void table_row(Session& session, const CommandRow&, const CommandCall& call) { table(session, call.argument); }
 void title_row(Session& session, const CommandRow&, const CommandCall& call) { title(session, call.argument); }
 void function_row(Session& session, const CommandRow& row, const CommandCall& call) {
     define_function(session, row.letters[0], call.keyword, call.joined, call.argument);
@@ -439,117 +447,18 @@ void apply_setting(Session& session, const CommandRow& row, const CommandCall& c
         set_integer(session, call.argument, row.low, row.high, *field);
     }
     if (row.after != nullptr) row.after(s);
-=======
-    argument = skip_blanks(argument);
-    if (*argument != '\0') {
-        write_table_file(session, argument);
-        return;
-    }
-    write_point_table(session.settings, session.points, session.output);
->>>>>>> Stashed changes
 }
 
 }  // namespace
 
 void dispatch_command(Session& session, const char* joined, const char* k, char* argument) {
     if (k[0] == '\0') return;
-<<<<<<< Updated upstream
     const CommandCall call{joined, k, argument};
     for (const CommandRow& row : kCommands) {
         if (!matches(row, k)) continue;
         if (row.handler != nullptr) row.handler(session, row, call);
         else apply_setting(session, row, call);
         return;
-=======
-    if (starts(k, "EXI") || starts(k, "STO") || starts(k, "QUI")) {
-        session.end_program(0);
-    } else if (starts(k, "AX")) {
-        set_switch(session, argument, s.axes_on);
-        if (!s.axes_on) s.label_on = 0;
-    } else if (starts(k, "CAL")) {
-        calculate(session, argument);
-    } else if (starts(k, "CL")) {
-        // Accepted and ignored.
-    } else if (starts(k, "COLOR")) {
-        console_colour(session, k, argument);
-    } else if (starts(k, "COM")) {
-        set_switch(session, argument, s.commonscale_on);
-    } else if (starts(k, "CAX")) {
-        set_integer(session, argument, 1, 15, s.axes_color);
-    } else if (starts(k, "CF")) {
-        const int slot = slot_from(session, k[2]);
-        if (slot >= 0) set_integer(session, argument, 1, 15, s.function_color[static_cast<std::size_t>(slot)]);
-    } else if (starts(k, "CGR")) {
-        set_integer(session, argument, 1, 15, s.grid_color);
-    } else if (starts(k, "CTI")) {
-        set_integer(session, argument, 1, 15, s.title_color);
-    } else if (starts(k, "DAT")) {
-        read_data_file(session, argument);
-    } else if (exactly(k, "DB")) {
-        set_switch(session, argument, s.debug_on);
-    } else if (starts(k, "DIS")) {
-        display(session, argument);
-    } else if (exactly(k, "DO")) {
-        open_command_file(session, argument, true);
-    } else if (starts(k, "DOM")) {
-        domain(session, argument);
-    } else if (starts(k, "GRI")) {
-        set_switch(session, argument, s.grid_on);
-        if (s.grid_on) s.axes_on = 1;
-    } else if (starts(k, "HEL")) {
-        help(session);
-    } else if (starts(k, "LAB")) {
-        set_switch(session, argument, s.label_on);
-        if (s.label_on) s.axes_on = 1;
-    } else if (starts(k, "LIS")) {
-        set_switch(session, argument, s.list_on);
-    } else if (starts(k, "N")) {
-        if (const auto value = integer_argument(session, argument, 2, kMaxPoints)) s.numpoints = *value;
-    } else if (starts(k, "ORI")) {
-        set_switch(session, argument, s.origin_on);
-    } else if (starts(k, "PAU")) {
-        pause_wait(session, argument);
-    } else if (starts(k, "PRI")) {
-        if (const auto value = switch_argument(session, argument)) s.print_mode = *value;
-    } else if (k[0] == 'P' && is_digit(k[1]) && k[2] == '\0') {
-        parameter(session, k[1] - '0', argument);
-    } else if (starts(k, "PDE")) {
-        printer_device(session, argument);
-    } else if (exactly(k, "P") || starts(k, "PL")) {
-        session.plot_service().run_plot(argument, false);
-    } else if (starts(k, "PRE")) {
-        resolution(session, argument);
-    } else if (starts(k, "WID")) {
-        // Any width is stored, also zero or negative: the print path limits it.
-        if (const auto value = constant_argument(session, argument)) s.print_width = *value;
-    } else if (starts(k, "RA")) {
-        domain(session, argument);
-    } else if (starts(k, "RES")) {
-        session.reset_settings();
-    } else if (starts(k, "SAV")) {
-        save_function_file(session, argument);
-    } else if (starts(k, "TAB")) {
-        table(session, argument);
-    } else if (starts(k, "TIT")) {
-        title(session, argument);
-    } else if (function_keyword(k, 'R')) {
-        define_function(session, 'R', k, joined, argument);
-    } else if (function_keyword(k, 'A')) {
-        define_function(session, 'A', k, joined, argument);
-    } else if (function_keyword(k, 'X')) {
-        define_function(session, 'X', k, joined, argument);
-    } else if (function_keyword(k, 'Y')) {
-        define_function(session, 'Y', k, joined, argument);
-    } else if (starts(k, "WAX")) {
-        set_integer(session, argument, 1, 6, s.axes_width);
-    } else if (starts(k, "WF")) {
-        const int slot = slot_from(session, k[2]);
-        if (slot >= 0) set_integer(session, argument, 1, 6, s.function_width[static_cast<std::size_t>(slot)]);
-    } else if (starts(k, "WGR")) {
-        set_integer(session, argument, 1, 6, s.grid_width);
-    } else {
-        session.messages.show_message("Unrecognized command");
->>>>>>> Stashed changes
     }
     session.messages.show_message("Unrecognized command");
 }

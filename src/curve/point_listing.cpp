@@ -11,16 +11,11 @@ bool compute_table_points(const PlotSettings& settings, PointBuffer& points, Mes
     return settings.plot_kind == kKindData || compute_points(settings, points, messages);
 }
 
-<<<<<<< Updated upstream
-bool write_point_table(const PlotSettings& settings, const PointBuffer& points, TextOutput& output) {
-    const bool data = settings.plot_kind == kKindData;
-=======
 namespace {
 
 // The y columns of the table: column 0 alone for data, otherwise every
 // defined function in order.
 std::vector<int> table_columns(const PlotSettings& settings) {
->>>>>>> Stashed changes
     std::vector<int> columns;
     if (settings.plot_kind == kKindData) {
         columns.push_back(0);
@@ -39,7 +34,7 @@ long table_rows(const PlotSettings& settings) {
 
 }  // namespace
 
-void write_point_table(const PlotSettings& settings, const PointBuffer& points, TextOutput& output) {
+bool write_point_table(const PlotSettings& settings, const PointBuffer& points, TextOutput& output) {
     const std::vector<int> columns = table_columns(settings);
     std::string text = "\nPoint        X     ";
     for (int c : columns) text += format_text("       Y%ld     ", static_cast<long>(c + 1));

@@ -108,6 +108,35 @@ TEST(BatchProgram, TableThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(fine.status, 0);
 }
 
+// TAB FILE: a .csv name gets a header row and every value in full precision
+// (so DATA reads the points back exactly); any other name the table as TAB
+// prints it; nothing goes to standard output; a place that cannot be written
+// is reported and fails the run.
+TEST(BatchProgram, TableWrittenToAFile) {
+    TemporaryDirectory dir;
+    const ProgramRun run = run_kelvorin(
+        {"--batch"}, "Y1=X/3\nY2=X*X\nDOMAIN 0,1\nNUM 3\nTAB points.CSV\nTAB points.txt\nTAB\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(slurp("points.CSV"),
+              "X,Y1,Y2\n"
+              "0,0,0\n"
+              "0.5,0.16666666666666666,0.25\n"
+              "1,0.33333333333333331,1\n");
+    EXPECT_EQ(slurp("points.txt"), run.out);  // the same table TAB prints
+    EXPECT_NE(run.out.find("0.167"), std::string::npos);
+
+    // Data files hold X, Y pairs: one function's table reads back exactly.
+    ASSERT_EQ(run_kelvorin({"--batch"}, "Y1=X/3\nDOMAIN 0,1\nNUM 3\nTAB one.csv\n").status, 0);
+    const ProgramRun back = run_kelvorin({"--batch"}, "DATA one.csv\nTAB back.csv\n");
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(slurp("back.csv"), "X,Y1\n0,0\n0.5,0.16666666666666666\n1,0.33333333333333331\n");
+
+    const ProgramRun refused = run_kelvorin({"--batch"}, "Y=X\nTAB no/such/dir/t.csv\n");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Unable to open file no/such/dir/t.csv"), std::string::npos) << refused.err;
+    EXPECT_TRUE(refused.out.empty());
+}
+
 TEST(BatchProgram, ValuesPastTheDoubleRangeAreReportedNotDrawn) {
     TemporaryDirectory dir;
     dir.write("wide.dat", "0 1E308\n1 -1E308\n");
