@@ -1,12 +1,14 @@
 #!/bin/bash
-# Runs each fuzzer for a while on a copy of its seed corpus and prints its
+# Runs each fuzzer for a while on a copy of its starting corpus and prints its
 # speed and coverage. Fails when any fuzzer finds a crash, leak, hang or
 # sanitizer report (the input is kept in the run directory's artifacts/).
 #
 #   fuzz/run.sh BUILD_DIR SECONDS [NAME...]
 #
-# The seed corpora in fuzz/corpus/ are only read; with FUZZ_MERGE=1 the new
-# inputs that add coverage are merged back into them afterwards.
+# The corpora in fuzz/corpus/ are only read; with FUZZ_MERGE=1 the new
+# inputs that add coverage are merged back into them afterwards. Binary
+# inputs are kept there as text, NAME.esc, with every byte that is not
+# printable written \xHH; the run decodes them into NAME.
 set -u
 build=$1
 seconds=$2
@@ -23,7 +25,12 @@ for name in "${names[@]}"; do
     work=$run_root/$name
     rm -rf "$work"
     mkdir -p "$work/corpus" "$work/artifacts" "$work/tmp"
-    cp "$source_dir/corpus/$name/"* "$work/corpus/"
+    for input in "$source_dir/corpus/$name/"*; do
+        case $input in
+            *.esc) printf '%b' "$(cat "$input")" >"$work/corpus/$(basename "$input" .esc)" ;;
+            *) cp "$input" "$work/corpus/" ;;
+        esac
+    done
     dictionary=()
     if [ -f "$source_dir/$name.dict" ]; then dictionary=(-dict="$source_dir/$name.dict"); fi
     # The fuzzers make their scratch directories under TMPDIR.

@@ -42,7 +42,7 @@ struct FuzzSession {
     }
 
     // With KELVORIN_FUZZ_MESSAGES set, every message is printed at the end:
-    // to see what an input (a crash, a seed) did.
+    // to see what an input (one that crashed, or one of the corpus) did.
     ~FuzzSession() {
         if (std::getenv("KELVORIN_FUZZ_MESSAGES") == nullptr) return;
         for (const std::string& text : messages.log()) std::fprintf(stderr, "| %s\n", text.c_str());
