@@ -1,5 +1,6 @@
 // The cells of a `capture-pane -p -e` text: each character with the SGR
-// code of its foreground (39 for the default), row by row.
+// code of its foreground (39 for the default; 1000 + n for a 256-colour
+// code n outside the basic 16), row by row.
 #pragma once
 
 #include <cctype>
@@ -34,7 +35,10 @@ inline PaneCells parse_pane_cells(const std::string& text) {
                     if (v == 0 || v == 39) sgr = 39;
                     else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) sgr = v;
                     else if ((v == 38 || v == 48) && k + 2 < codes.size() && codes[k + 1] == 5) {
-                        if (v == 38) sgr = codes[k + 2] < 8 ? 30 + codes[k + 2] : 90 + codes[k + 2] - 8;
+                        // A 256-colour code outside the 16 becomes 1000 + n, so
+                        // tests can tell it from every basic colour.
+                        const int n = codes[k + 2];
+                        if (v == 38) sgr = n < 8 ? 30 + n : n < 16 ? 90 + n - 8 : 1000 + n;
                         k += 2;
                     }
                 }

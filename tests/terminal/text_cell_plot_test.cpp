@@ -16,65 +16,15 @@
 #include <vector>
 
 #include "plot/plot_session.h"
+#include "terminal/pane_cells.h"
 #include "terminal/tmux_pane.h"
 
 namespace {
 
 using kelvorin::test_support::TmuxPane;
 
-struct Cell {
-    char32_t character = U' ';
-    int sgr = 39;  // the foreground's SGR code; 39 the default
-};
-using Screen = std::vector<std::vector<Cell>>;
-
-// The cells of capture-pane -p -e: characters with their foreground colours.
-Screen parse_capture(const std::string& text) {
-    Screen screen(1);
-    int sgr = 39;
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
-            const std::size_t end = text.find_first_of("ABCDEFGHJKSTfmhl", i + 2);
-            if (end == std::string::npos) break;
-            if (text[end] == 'm') {
-                std::vector<int> codes;
-                for (std::size_t p = i + 2; p <= end; ++p) {
-                    int v = 0;
-                    while (p < end && std::isdigit(static_cast<unsigned char>(text[p]))) v = v * 10 + (text[p++] - '0');
-                    codes.push_back(v);
-                }
-                for (std::size_t k = 0; k < codes.size(); ++k) {
-                    const int v = codes[k];
-                    if (v == 0 || v == 39) sgr = 39;
-                    else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) sgr = v;
-                    else if (v == 38 && k + 2 < codes.size() && codes[k + 1] == 5) {
-                        const int n = codes[k + 2];
-                        sgr = n < 8 ? 30 + n : n < 16 ? 90 + n - 8 : 1000 + n;
-                        k += 2;
-                    }
-                }
-            }
-            i = end + 1;
-            continue;
-        }
-        if (c == '\n') {
-            screen.emplace_back();
-            ++i;
-            continue;
-        }
-        char32_t code = c;
-        int length = 1;
-        if (c >= 0xF0) code = c & 0x07, length = 4;
-        else if (c >= 0xE0) code = c & 0x0F, length = 3;
-        else if (c >= 0xC0) code = c & 0x1F, length = 2;
-        for (int k = 1; k < length && i + static_cast<std::size_t>(k) < text.size(); ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
-        screen.back().push_back({code, sgr});
-        i += static_cast<std::size_t>(length);
-    }
-    return screen;
-}
+using Cell = kelvorin::test_support::PaneCell;
+using Screen = kelvorin::test_support::PaneCells;
 
 bool braille(char32_t c) { return c >= 0x2800 && c <= 0x28FF; }
 
@@ -166,7 +116,7 @@ TEST(TextCellPlot, TitleLabelsAndCurveColoursReadBackFromTmux) {
         ASSERT_TRUE(pane.wait_until_gone("F5=Run example")) << pane.capture();
         ASSERT_TRUE(pane.wait_for("A sine wave")) << pane.capture();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const Screen screen = parse_capture(pane.capture_with_colours());
+        const Screen screen = kelvorin::test_support::parse_pane_cells(pane.capture_with_colours());
         const std::vector<Token> tokens = text_tokens(screen);
 
         // The title, on one row near the top.
