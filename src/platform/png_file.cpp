@@ -1,7 +1,6 @@
 #include "platform/png_file.h"
 
 #include <png.h>
-#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -61,27 +60,6 @@ bool write_png_bitmap(const std::string& path, int width, int height, const std:
     return write_png(path, width, height, 1, PNG_COLOR_TYPE_GRAY, no_configuration, [&](int y) {
         const std::uint8_t* source = rows + static_cast<size_t>(bytes_per_row) * static_cast<size_t>(y);
         for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(~source[i]);
-        return row.data();
-    });
-}
-
-bool write_png_palette16(const std::string& path, int width, int height, const std::uint8_t* indices,
-                         const std::uint8_t* palette_rgb) {
-    auto configure = [&](png_structp png, png_infop info) {
-        png_color colours[16];
-        for (int i = 0; i < 16; ++i) colours[i] = {palette_rgb[3 * i], palette_rgb[3 * i + 1], palette_rgb[3 * i + 2]};
-        png_set_PLTE(png, info, colours, 16);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        png_set_compression_level(png, Z_BEST_SPEED);
-    };
-    // Two pixels a byte, the left one in the high nibble.
-    std::vector<png_byte> row(static_cast<size_t>((width + 1) / 2));
-    return write_png(path, width, height, 4, PNG_COLOR_TYPE_PALETTE, configure, [&](int y) {
-        const std::uint8_t* source = indices + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int x = 0; x < width; x += 2) {
-            const int right = x + 1 < width ? (source[x + 1] & 15) : 0;
-            row[static_cast<size_t>(x / 2)] = static_cast<png_byte>(((source[x] & 15) << 4) | right);
-        }
         return row.data();
     });
 }

@@ -15,10 +15,4 @@ bool write_png_rgb(const std::string& path, int width, int height, const std::ui
 bool write_png_bitmap(const std::string& path, int width, int height, const std::uint8_t* rows,
                       int bytes_per_row);
 
-// A picture of palette indexes 0..15 (one byte a pixel, rows top to bottom)
-// with its 16 colours (3 bytes each). Written as a 4-bit palette PNG,
-// unfiltered and quickly compressed: the plot pictures of --png.
-bool write_png_palette16(const std::string& path, int width, int height, const std::uint8_t* indices,
-                         const std::uint8_t* palette_rgb);
-
 }  // namespace kelvorin::platform
