@@ -271,10 +271,23 @@ void* SmoothRenderer::font_face() {
     return face;
 }
 
-void SmoothRenderer::draw(cairo_t* cr, const plot::PlotPicture& picture, int width, int height) {
+void SmoothRenderer::draw(cairo_t* cr, const plot::PlotPicture& picture, int width, int height,
+                          bool target_is_black) {
     cairo_save(cr);
-    set_palette_color(cr, picture.background());
-    cairo_paint(cr);
+    // A fresh picture surface is already black: painting it again would
+    // write (and first fault in) every page of it, 11 MB at 1920 x 1440,
+    // where the lines touch only some of them.
+    const plot::Rgb& background = plot::vga_color(picture.background());
+    if (!target_is_black || background.r != 0 || background.g != 0 || background.b != 0) {
+        set_palette_color(cr, picture.background());
+        cairo_paint(cr);
+    }
+    // On pixels, lines are rasterised with Cairo's fast anti-aliasing (a
+    // coarser grid of samples): half the drawing time of the default at
+    // 1920 x 1440, and side by side at eight times the size the edges look
+    // the same. Text keeps its own grey anti-aliasing from the font options.
+    if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE)
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
     const PictureArea area = picture_area(width, height);
     cairo_rectangle(cr, area.left, area.top, area.width, area.height);
     cairo_clip(cr);
@@ -296,7 +309,7 @@ std::vector<std::uint8_t> SmoothRenderer::render_rgb(const plot::PlotPicture& pi
     cairo_surface_t* surface = create_picture_surface(width, height);
     if (surface == nullptr) return rgb;
     cairo_t* cr = cairo_create(surface);
-    draw(cr, picture, width, height);
+    draw(cr, picture, width, height, true);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);

@@ -50,8 +50,10 @@ public:
     SmoothRenderer& operator=(const SmoothRenderer&) = delete;
 
     // Draws the whole picture, background included, on a Cairo context whose
-    // target is width x height units (pixels or points).
-    void draw(cairo_t* cr, const plot::PlotPicture& picture, int width, int height);
+    // target is width x height units (pixels or points). target_is_black
+    // says that every pixel of the target is black already (a fresh
+    // create_picture_surface), so a black background need not be painted.
+    void draw(cairo_t* cr, const plot::PlotPicture& picture, int width, int height, bool target_is_black = false);
 
     // The picture as 8-bit RGB, 3 bytes a pixel, rows top to bottom, no
     // padding; empty when width or height is not positive or too large.
