@@ -306,14 +306,25 @@ void SmoothRenderer::draw(cairo_t* cr, const plot::PlotPicture& picture, int wid
 
 std::vector<std::uint8_t> SmoothRenderer::render_rgb(const plot::PlotPicture& picture, int width, int height) {
     std::vector<std::uint8_t> rgb;
+    render_rgb_into(picture, width, height, rgb);
+    return rgb;
+}
+
+bool SmoothRenderer::render_rgb_into(const plot::PlotPicture& picture, int width, int height,
+                                     std::vector<std::uint8_t>& rgb) {
     cairo_surface_t* surface = create_picture_surface(width, height);
-    if (surface == nullptr) return rgb;
+    if (surface == nullptr) {
+        rgb.clear();
+        return false;
+    }
     cairo_t* cr = cairo_create(surface);
     draw(cr, picture, width, height, true);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    // Every byte is written below; a buffer kept from an earlier picture of
+    // this size or larger is neither zeroed nor faulted in again.
     rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     std::uint8_t* out = rgb.data();
     for (int row = 0; row < height; ++row) {
@@ -326,7 +337,7 @@ std::vector<std::uint8_t> SmoothRenderer::render_rgb(const plot::PlotPicture& pi
         }
     }
     cairo_surface_destroy(surface);
-    return rgb;
+    return true;
 }
 
 }  // namespace kelvorin::render

@@ -58,6 +58,9 @@ public:
     // The picture as 8-bit RGB, 3 bytes a pixel, rows top to bottom, no
     // padding; empty when width or height is not positive or too large.
     std::vector<std::uint8_t> render_rgb(const plot::PlotPicture& picture, int width, int height);
+    // The same into the caller's buffer, whose memory is kept for the next
+    // picture: false (and rgb empty) when nothing can be drawn.
+    bool render_rgb_into(const plot::PlotPicture& picture, int width, int height, std::vector<std::uint8_t>& rgb);
 
     // Set once loading the font failed: the message that says so.
     const std::optional<std::string>& font_failure() const { return font_failure_; }
