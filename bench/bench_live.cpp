@@ -49,8 +49,9 @@ void live_redraw(benchmark::State& state, PictureMode mode, int columns, int row
     kelvorin::render::SmoothRenderer renderer([&session]() -> std::optional<std::string> {
         return session.plot_driver().find_font_file(kelvorin::render::kSmoothFontFile);
     });
-    presenter.set_smooth_renderer([&renderer](const kelvorin::plot::PlotPicture& picture, int width, int height) {
-        return renderer.render_rgb(picture, width, height);
+    presenter.set_smooth_renderer([&renderer](const kelvorin::plot::PlotPicture& picture, int width, int height,
+                                              std::vector<std::uint8_t>& rgb) {
+        return renderer.render_rgb_into(picture, width, height, rgb);
     });
     const int null = open("/dev/null", O_WRONLY);
     std::size_t bytes = 0;

@@ -75,9 +75,10 @@ void picture_to_dev_null(benchmark::State& state, kelvorin::platform::PictureMod
     presenter.set_graphics({mode, false, cell_width, cell_height});
     kelvorin::render::SmoothRenderer renderer(
         []() -> std::optional<std::string> { return std::string(KELVORIN_SOURCE_FONT_DIR "/DejaVuSans.ttf"); });
-    presenter.set_smooth_renderer([&renderer](const PlotPicture& picture, int width, int height) {
-        return renderer.render_rgb(picture, width, height);
-    });
+    presenter.set_smooth_renderer(
+        [&renderer](const PlotPicture& picture, int width, int height, std::vector<std::uint8_t>& rgb) {
+            return renderer.render_rgb_into(picture, width, height, rgb);
+        });
     const int null = open("/dev/null", O_WRONLY);
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -108,11 +109,12 @@ void kitty_1920x1440(benchmark::State& state) {
 
 }  // namespace
 
-// Process CPU time: chafa encodes on threads of its own.
+// Wall-clock time: what the user waits for, however many threads the
+// libraries use meanwhile.
 BENCHMARK(smooth_render_1920x1440)
     ->Name("terminal/smooth_render_only_1920x1440")
     ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime();
-BENCHMARK(text_cells_200x60)->Name("terminal/text_cells_200x60")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(sixel_1920x1440)->Name("terminal/sixel_1920x1440")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(kitty_1920x1440)->Name("terminal/kitty_1920x1440")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+    ->UseRealTime();
+BENCHMARK(text_cells_200x60)->Name("terminal/text_cells_200x60")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(sixel_1920x1440)->Name("terminal/sixel_1920x1440")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(kitty_1920x1440)->Name("terminal/kitty_1920x1440")->Unit(benchmark::kMillisecond)->UseRealTime();

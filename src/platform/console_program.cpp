@@ -67,9 +67,10 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
     if (options.classic) {
         presenter.set_classic(true);
     } else {
-        presenter.set_smooth_renderer([&renderer](const plot::PlotPicture& picture, int width, int height) {
-            return renderer.render_rgb(picture, width, height);
-        });
+        presenter.set_smooth_renderer(
+            [&renderer](const plot::PlotPicture& picture, int width, int height, std::vector<std::uint8_t>& rgb) {
+                return renderer.render_rgb_into(picture, width, height, rgb);
+            });
     }
     keyboard.set_picture_resize_callback([&presenter] { presenter.redraw(); });
     LiveView live(

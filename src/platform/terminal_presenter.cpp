@@ -8,7 +8,6 @@
 
 #include <chafa.h>
 
-#include "platform/kitty_image.h"
 #include "platform/terminfo_text.h"
 #include "platform/text_cell_writer.h"
 #include "plot/text_cell_picture.h"
@@ -164,17 +163,19 @@ std::string TerminalPresenter::render_plot(const plot::PlotPicture& picture, int
     // The plot drawn afresh for exactly the cells it will cover.
     const CellArea fit = fit_cells(plot::PlotPicture::kAspect, area, cell_width, cell_height);
     const int pixel_width = fit.columns * cell_width, pixel_height = fit.rows * cell_height;
-    const std::vector<std::uint8_t> pixels = smooth_renderer_(picture, pixel_width, pixel_height);
-    if (pixels.empty()) return render_image(width, height, rgb, area);
+    if (!smooth_renderer_(picture, pixel_width, pixel_height, pixels_) ||
+        pixels_.size() != static_cast<std::size_t>(pixel_width) * static_cast<std::size_t>(pixel_height) * 3)
+        return render_image(width, height, rgb, area);
     if (graphics().mode == PictureMode::Sixels) {
         // Drawn at exactly its size, the picture needs no scaling: the quick
         // sixel encoder of our own does.
         if (!sixel_encoder_) sixel_encoder_.emplace();
-        std::string text = sixel_encoder_->encode(pixels.data(), pixel_width, pixel_height);
-        if (graphics().through_tmux) text = wrap_images_for_tmux(text);
-        return cursor_to(fit.top, fit.left) + text;
+        std::string text = cursor_to(fit.top, fit.left);
+        const std::string sixels = sixel_encoder_->encode(pixels_.data(), pixel_width, pixel_height);
+        text += graphics().through_tmux ? wrap_images_for_tmux(sixels) : sixels;
+        return text;
     }
-    return encode_image(pixels.data(), pixel_width, pixel_height, fit, cell_width, cell_height);
+    return encode_image(pixels_.data(), pixel_width, pixel_height, fit, cell_width, cell_height);
 }
 
 CellArea TerminalPresenter::fit_cells(double aspect, const CellArea& area, int cell_width, int cell_height) const {
@@ -207,7 +208,7 @@ std::string TerminalPresenter::encode_image(const unsigned char* rgb, int width,
     const TerminalGraphics& known = graphics();
     std::string printed =
         known.mode == PictureMode::Kitty
-            ? kitty_image(rgb, width, height, fit.columns, fit.rows)
+            ? kitty_encoder_.encode(rgb, width, height, fit.columns, fit.rows)
             : chafa_print(environment_, known.mode, width, height, rgb, fit.columns, fit.rows, cell_width, cell_height);
     if (known.through_tmux) printed = wrap_images_for_tmux(printed);
     // Symbols come row by row, each ended by a line feed: each row is
@@ -215,12 +216,15 @@ std::string TerminalPresenter::encode_image(const unsigned char* rgb, int width,
     std::string text = cursor_to(fit.top, fit.left);
     text.reserve(printed.size() + static_cast<std::size_t>(fit.rows) * 12 + 16);
     int row = fit.top;
-    for (std::size_t i = 0; i < printed.size(); ++i) {
-        if (printed[i] != '\n') {
-            text += printed[i];
-        } else if (i + 1 < printed.size()) {
-            text += cursor_to(++row, fit.left);
+    for (std::size_t from = 0; from < printed.size();) {
+        const std::size_t line_feed = printed.find('\n', from);
+        if (line_feed == std::string::npos) {
+            text.append(printed, from);
+            break;
         }
+        text.append(printed, from, line_feed - from);
+        if (line_feed + 1 < printed.size()) text += cursor_to(++row, fit.left);
+        from = line_feed + 1;
     }
     return text;
 }

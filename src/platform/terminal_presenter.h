@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/outside_world.h"
+#include "platform/kitty_image.h"
 #include "platform/sixel_image.h"
 #include "platform/terminal_graphics.h"
 #include "plot/plot_picture.h"
@@ -84,9 +85,11 @@ public:
     std::string render_image(int width, int height, const unsigned char* rgb, const CellArea& area);
 
     // Draws a plot as RGB pixels (3 bytes each, rows top to bottom) of the
-    // size asked; empty when it cannot. Without one, images show the
+    // size asked into the buffer given, which the presenter keeps for the
+    // next picture; false when it cannot. Without one, images show the
     // graphics screen's picture scaled.
-    using SmoothRenderer = std::function<std::vector<std::uint8_t>(const plot::PlotPicture&, int, int)>;
+    using SmoothRenderer =
+        std::function<bool(const plot::PlotPicture&, int width, int height, std::vector<std::uint8_t>& rgb)>;
     void set_smooth_renderer(SmoothRenderer renderer) { smooth_renderer_ = std::move(renderer); }
     // Classic: plots are shown as the graphics screen's picture, scaled.
     void set_classic(bool classic) { classic_ = classic; }
@@ -104,6 +107,10 @@ private:
     std::optional<TerminalGraphics> graphics_;
     SmoothRenderer smooth_renderer_;
     std::optional<SixelEncoder> sixel_encoder_;
+    KittyEncoder kitty_encoder_;
+    // The smooth picture's pixels, kept: a fresh buffer of a few million
+    // pixels costs more in page faults than encoding it.
+    std::vector<std::uint8_t> pixels_;
     bool classic_ = false;
     bool showing_ = false;
     std::optional<plot::PlotPicture> plot_;

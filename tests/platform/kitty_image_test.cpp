@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/kitty_image.h"
+#include "platform/picture_zlib.h"
+#include "platform/terminal_presenter.h"
+#include "plot/plot_picture.h"
+#include "render/smooth_renderer.h"
 
 namespace kelvorin::platform {
 namespace {
@@ -35,41 +39,132 @@ std::vector<std::uint8_t> base64_decode(const std::string& text) {
     return out;
 }
 
-// Reads the image back: the sequences' keys and the pixels.
-TEST(KittyImage, DecodesBackToThePictureInChunks) {
+struct KittyImage {
+    std::vector<std::string> controls;  // the keys of each sequence
+    std::vector<std::uint8_t> pixels;   // inflated payload
+    int inflate_status = Z_DATA_ERROR;
+};
+
+// Splits the text into its sequences and inflates the payload with zlib.
+KittyImage read_kitty(const std::string& text, std::size_t expected_size) {
+    KittyImage image;
+    std::string payload;
+    for (size_t at = 0; at < text.size();) {
+        EXPECT_EQ(text.compare(at, 3, "\x1b_G"), 0) << at;
+        const size_t end = text.find("\x1b\\", at);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "unterminated sequence at " << at;
+            break;
+        }
+        const std::string body = text.substr(at + 3, end - at - 3);
+        const size_t semicolon = body.find(';');
+        image.controls.push_back(body.substr(0, semicolon));
+        const std::string part = body.substr(semicolon + 1);
+        EXPECT_LE(part.size(), 4096u);
+        EXPECT_EQ(part.size() % 4, 0u);
+        payload += part;
+        at = end + 2;
+    }
+    const std::vector<std::uint8_t> packed = base64_decode(payload);
+    image.pixels.resize(expected_size + 16);
+    uLongf size = image.pixels.size();
+    image.inflate_status = uncompress(image.pixels.data(), &size, packed.data(), packed.size());
+    image.pixels.resize(size);
+    return image;
+}
+
+TEST(KittyImage, SequencesCarryTheKeysAndChunksOfThePicture) {
     const int width = 120, height = 90;
     std::vector<std::uint8_t> rgb(static_cast<size_t>(width * height * 3));
     std::mt19937 random(7);  // noise: too much to compress into one chunk
     for (auto& byte : rgb) byte = static_cast<std::uint8_t>(random());
-    const std::string text = kitty_image(rgb.data(), width, height, 16, 6);
+    KittyEncoder encoder;
+    const KittyImage image = read_kitty(encoder.encode(rgb.data(), width, height, 16, 6), rgb.size());
+    ASSERT_GE(image.controls.size(), 3u);
+    EXPECT_EQ(image.controls.front(), "a=T,q=2,f=24,o=z,s=120,v=90,c=16,r=6,C=1,m=1");
+    for (size_t i = 1; i + 1 < image.controls.size(); ++i) EXPECT_EQ(image.controls[i], "m=1");
+    EXPECT_EQ(image.controls.back(), "m=0");
+    ASSERT_EQ(image.inflate_status, Z_OK);
+    EXPECT_EQ(image.pixels, rgb);
 
-    std::string payload;
-    std::vector<std::string> controls;
-    for (size_t at = 0; at < text.size();) {
-        ASSERT_EQ(text.compare(at, 3, "\x1b_G"), 0) << at;
-        const size_t end = text.find("\x1b\\", at);
-        ASSERT_NE(end, std::string::npos);
-        const std::string body = text.substr(at + 3, end - at - 3);
-        const size_t semicolon = body.find(';');
-        controls.push_back(body.substr(0, semicolon));
-        const std::string part = body.substr(semicolon + 1);
-        EXPECT_LE(part.size(), 4096u);
-        payload += part;
-        at = end + 2;
+    EXPECT_EQ(encoder.encode(rgb.data(), 0, 10, 1, 1), "");
+    EXPECT_EQ(encoder.encode(nullptr, 10, 10, 1, 1), "");
+}
+
+// Pictures that take every path of the stream's matching and checksum: runs
+// longer than one match, rows equal to the row above, short runs, lone
+// bytes, rows too wide to be matched against the row above, tiny pictures,
+// and all bytes 255 (the checksum's largest sums).
+TEST(KittyImage, EveryKindOfPictureInflatesBackExactly) {
+    struct Case {
+        const char* name;
+        int width, height;
+        std::function<std::uint8_t(int x, int y, int channel)> byte;
+    };
+    std::mt19937 random(11);
+    const std::vector<Case> cases = {
+        {"black", 300, 200, [](int, int, int) { return std::uint8_t{0}; }},
+        {"white", 400, 300, [](int, int, int) { return std::uint8_t{255}; }},
+        {"grid and a line", 333, 251,
+         [](int x, int y, int c) {
+             if (y == x / 2) return static_cast<std::uint8_t>(200 + c);  // a diagonal
+             if (x % 50 == 0 || y % 40 == 0) return std::uint8_t{85};
+             return static_cast<std::uint8_t>(x % 97 == 3 ? 17 * c : 0);
+         }},
+        {"short runs", 97, 31, [](int x, int y, int c) { return static_cast<std::uint8_t>((x / 2 + y / 3 + c) % 5); }},
+        {"noise", 64, 64, [&random](int, int, int) { return static_cast<std::uint8_t>(random()); }},
+        {"rows wider than the window", 11000, 3,
+         [](int x, int y, int c) { return static_cast<std::uint8_t>(x % 700 < 5 ? 255 - c : y); }},
+        {"one pixel", 1, 1, [](int, int, int c) { return static_cast<std::uint8_t>(c * 100); }},
+        {"one column", 1, 500, [](int, int y, int) { return static_cast<std::uint8_t>(y / 7); }},
+    };
+    KittyEncoder encoder;  // one encoder for all: its buffers are reused
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            std::vector<std::uint8_t> rgb;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    for (int channel = 0; channel < 3; ++channel) rgb.push_back(c.byte(x, y, channel));
+            const KittyImage image = read_kitty(encoder.encode(rgb.data(), c.width, c.height, 10, 5), rgb.size());
+            ASSERT_EQ(image.inflate_status, Z_OK) << c.name;
+            EXPECT_TRUE(image.pixels == rgb) << c.name;
+        }
     }
-    ASSERT_GE(controls.size(), 3u);
-    EXPECT_EQ(controls.front(), "a=T,q=2,f=24,o=z,s=120,v=90,c=16,r=6,C=1,m=1");
-    for (size_t i = 1; i + 1 < controls.size(); ++i) EXPECT_EQ(controls[i], "m=1");
-    EXPECT_EQ(controls.back(), "m=0");
+}
 
-    const std::vector<std::uint8_t> packed = base64_decode(payload);
-    std::vector<std::uint8_t> unpacked(rgb.size());
-    uLongf size = unpacked.size();
-    ASSERT_EQ(uncompress(unpacked.data(), &size, packed.data(), packed.size()), Z_OK);
-    EXPECT_EQ(size, rgb.size());
-    EXPECT_EQ(unpacked, rgb);
-
-    EXPECT_EQ(kitty_image(rgb.data(), 0, 10, 1, 1), "");
+// The picture as the presenter sends it to a kitty terminal: the smooth
+// plot, read back through base64 and zlib, is the picture rendered.
+TEST(KittyImage, PresenterSendsTheRenderedPlot) {
+    plot::PlotPicture picture;
+    picture.set_part(plot::PicturePart::axes);
+    picture.set_color(3);
+    picture.move_to(10, 50);
+    picture.line_to(130, 50);
+    picture.set_part(plot::PicturePart::curves);
+    picture.set_color(4);
+    picture.move_to(10, 10);
+    picture.line_to(130, 90);
+    render::SmoothRenderer renderer([]() -> std::optional<std::string> { return std::nullopt; });
+    TerminalPresenter presenter({{}, {}, [] { return -1; }, [](int& c, int& r) { c = 48, r = 19; },
+                                 [](int& w, int& h) { w = 480, h = 380; }, {}},
+                                {"TERM=xterm-kitty"});
+    presenter.set_graphics(TerminalGraphics{PictureMode::Kitty, false, 10, 20});
+    presenter.set_smooth_renderer(
+        [&renderer](const plot::PlotPicture& p, int width, int height, std::vector<std::uint8_t>& rgb) {
+            return renderer.render_rgb_into(p, width, height, rgb);
+        });
+    const std::vector<unsigned char> screen(64 * 48 * 3, 0);
+    // 48 x 18 cells of 10 x 20: the 4:3 picture is 48 x 18 cells, 480 x 360.
+    for (int round = 0; round < 2; ++round) {
+        const std::string text = presenter.render_plot(picture, 64, 48, screen.data(), {0, 0, 48, 18});
+        const std::size_t start = text.find("\x1b_G");
+        ASSERT_NE(start, std::string::npos);
+        const std::vector<std::uint8_t> rendered = renderer.render_rgb(picture, 480, 360);
+        const KittyImage image = read_kitty(text.substr(start), rendered.size());
+        EXPECT_EQ(image.controls.front().rfind("a=T,q=2,f=24,o=z,s=480,v=360,", 0), 0u) << image.controls.front();
+        ASSERT_EQ(image.inflate_status, Z_OK);
+        EXPECT_TRUE(image.pixels == rendered);
+    }
 }
 
 }  // namespace

@@ -137,9 +137,10 @@ TEST(TerminalPresenter, ImagesAreDrawnAtTheTerminalsPixelSizeAgainAfterAResize) 
     TerminalPresenter presenter(terminal, {"TERM=xterm-kitty"});
     presenter.set_graphics(TerminalGraphics{PictureMode::Kitty, false, 0, 0});
     std::vector<std::pair<int, int>> asked;
-    presenter.set_smooth_renderer([&](const plot::PlotPicture&, int width, int height) {
+    presenter.set_smooth_renderer([&](const plot::PlotPicture&, int width, int height, std::vector<std::uint8_t>& rgb) {
         asked.emplace_back(width, height);
-        return std::vector<std::uint8_t>(static_cast<size_t>(width * height * 3), 90);
+        rgb.assign(static_cast<size_t>(width * height * 3), 90);
+        return true;
     });
     const std::vector<unsigned char> screen(64 * 48 * 3, 0);
     presenter.show_plot(plot::PlotPicture(), 64, 48, screen.data());
