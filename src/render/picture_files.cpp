@@ -6,8 +6,11 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <vector>
+
+#include "render/run_deflate.h"
 
 namespace kelvorin::render {
 
@@ -37,40 +40,41 @@ bool write_png_rows(std::FILE* out, int height, Configure configure, RowAt row_a
     return std::fflush(out) == 0 && !std::ferror(out);
 }
 
+// The smooth picture as an 8-bit RGB PNG. libpng writes the signature, the
+// header and the chunks; the image data comes from deflate_pixel_rows, which
+// reads Cairo's pixels in place. Measured at 1920 x 1440 (four curves, grid,
+// title): about 14 ms of CPU through libpng's rows and zlib, even at level 1
+// with run-length matching (converting rows, sliding the window, the
+// checksum over every byte and a Huffman tree every 2048 symbols), and about
+// 5 ms this way, with the file slightly smaller (104 KB against 106 KB).
 bool write_image_png(cairo_surface_t* surface, std::FILE* out) {
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    // Unfiltered, run-length deflate: a plot is long runs of one colour,
-    // which this packs nearly as well as the slower settings.
-    const auto quick_compression = [](png_structp png) {
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        png_set_compression_strategy(png, Z_RLE);
-        // Run-length matching needs no hash table; a small one keeps zlib
-        // from sliding a large one through the window.
-        png_set_compression_mem_level(png, 5);
-    };
-    auto configure = [&](png_structp png, png_infop info) {
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        quick_compression(png);
-        png_write_info(png, info);
-    };
-    // Cairo's pixels are 32-bit words 0x00RRGGBB; PNG wants R, G, B bytes.
-    std::vector<png_byte> row(static_cast<size_t>(width) * 3);
-    return write_png_rows(out, height, configure, [&](int y) {
-        const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
-        png_byte* to = row.data();
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t p = pixels[x];
-            to[0] = static_cast<png_byte>(p >> 16);
-            to[1] = static_cast<png_byte>(p >> 8);
-            to[2] = static_cast<png_byte>(p);
-            to += 3;
-        }
-        return row.data();
-    });
+    std::vector<std::uint8_t> data;
+    deflate_pixel_rows(cairo_image_surface_get_data(surface), width, height, cairo_image_surface_get_stride(surface),
+                       data);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, out);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // IDAT chunks of at most 1 MiB, then the end chunk.
+    constexpr size_t kChunk = size_t{1} << 20;
+    for (size_t at = 0; at < data.size(); at += kChunk)
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), data.data() + at,
+                        std::min(kChunk, data.size() - at));
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+    png_destroy_write_struct(&png, &info);
+    return std::fflush(out) == 0 && !std::ferror(out);
 }
 
 cairo_status_t write_to_stream(void* closure, const unsigned char* data, unsigned int length) {
@@ -79,10 +83,10 @@ cairo_status_t write_to_stream(void* closure, const unsigned char* data, unsigne
 }
 
 bool draw_on(cairo_surface_t* surface, SmoothRenderer& renderer, const plot::PlotPicture& picture, int width,
-             int height) {
+             int height, bool fresh_picture_surface) {
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
     cairo_t* cr = cairo_create(surface);
-    renderer.draw(cr, picture, width, height);
+    renderer.draw(cr, picture, width, height, fresh_picture_surface);
     const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     return drawn;
@@ -108,7 +112,7 @@ bool write_smooth_picture(SmoothRenderer& renderer, const plot::PlotPicture& pic
             cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Kelvorin");
             break;
     }
-    bool written = draw_on(surface, renderer, picture, width, height);
+    bool written = draw_on(surface, renderer, picture, width, height, format == plot::PictureFormat::png);
     if (format == plot::PictureFormat::png) {
         cairo_surface_flush(surface);
         written = written && write_image_png(surface, out);
