@@ -47,7 +47,7 @@ void live_redraw(benchmark::State& state, PictureMode mode, int columns, int row
         {"TERM=xterm-256color"});
     presenter.set_graphics({mode, false, cell_width, cell_height});
     kelvorin::render::SmoothRenderer renderer([&session]() -> std::optional<std::string> {
-        return session.plot_driver().find_font_file(kelvorin::render::kSmoothFontFile);
+        return session.font_search.find(kelvorin::render::kSmoothFontFile, kelvorin::FontKind::screen);
     });
     presenter.set_smooth_renderer([&renderer](const kelvorin::plot::PlotPicture& picture, int width, int height,
                                               std::vector<std::uint8_t>& rgb) {
@@ -62,7 +62,7 @@ void live_redraw(benchmark::State& state, PictureMode mode, int columns, int row
              if (write(null, text.data(), text.size()) < 0) state.SkipWithError("write failed");
          }},
         presenter, session.settings, session.points,
-        [&session](const std::string& name) { return session.plot_driver().find_font_file(name); });
+        [&session](const std::string& name) { return session.font_search.find(name, kelvorin::FontKind::screen); });
     live.refresh();
     int step = 0;
     for (auto _ : state) {

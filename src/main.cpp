@@ -71,7 +71,7 @@ private:
     kelvorin::Session* session_ = nullptr;
     kelvorin::render::SmoothRenderer renderer_{[this]() -> std::optional<std::string> {
         if (session_ == nullptr) return std::nullopt;
-        return session_->plot_driver().find_font_file(kelvorin::render::kSmoothFontFile);
+        return session_->font_search.find(kelvorin::render::kSmoothFontFile, kelvorin::FontKind::screen);
     }};
     kelvorin::platform::PlotFileWriter writer_{renderer_, options_.pictures, [this](const std::string& message) {
                                                    if (session_ != nullptr) session_->messages.show_message(message);

@@ -16,6 +16,7 @@
 #include "commands/command_console.h"
 #include "commands/command_source.h"
 #include "curve/plot_settings.h"
+#include "core/font_search.h"
 #include "core/messages.h"
 #include "core/outside_world.h"
 #include "curve/point_buffer.h"
@@ -62,6 +63,9 @@ public:
     // The directory that KELVORIN names (read from the environment at
     // construction; tests may set it).
     std::optional<std::string> search_directory;
+    // Where font files are found: KELVORIN, the current directory and the
+    // program's data directories (tests may clear the last).
+    FontSearch font_search{search_directory};
     // Where KELVORIN.INI is looked for last: the user's configuration
     // directory (read from the environment at construction; tests may set it).
     std::optional<std::string> config_directory;

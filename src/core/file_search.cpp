@@ -7,8 +7,6 @@
 
 #include <cstdlib>
 
-#include "core/program_location.h"
-
 namespace kelvorin {
 
 std::string add_default_extension(std::string_view name, std::string_view extension) {
@@ -110,25 +108,6 @@ FileHandle open_in_search_path(const std::string& name, const char* mode, bool r
         messages.show_message3("or put an 'export KELVORIN=directory' line in your shell start-up file.");
     }
     return nullptr;
-}
-
-std::optional<std::string> find_font_file(const std::string& name,
-                                          const std::optional<std::string>& search_directory) {
-    if (auto found = resolve_ignoring_case(name)) return found;
-    if (search_directory) {
-        if (auto found = resolve_ignoring_case(join_search_path(*search_directory, name))) return found;
-    }
-    for (const std::string& directory : program_data_directories()) {
-        if (auto found = resolve_ignoring_case(join_search_path(directory, name))) return found;
-    }
-    return std::nullopt;
-}
-
-FileHandle open_font_file(const std::string& name, const char* mode,
-                          const std::optional<std::string>& search_directory) {
-    const std::optional<std::string> path = find_font_file(name, search_directory);
-    if (!path) return nullptr;
-    return open_ignoring_case(*path, mode);
 }
 
 }  // namespace kelvorin

@@ -5,9 +5,8 @@
 // given, then inside the directory that KELVORIN names; each try falls back
 // to a case-insensitive match of the last path component in its directory.
 // open_file_to_read adds the fallback to the name exactly as given and never
-// reads a directory or a terminal. open_font_file continues the search in the
-// directories that hold the program's bundled data. Files are closed by
-// FileHandle.
+// reads a directory or a terminal. Font files have their own search
+// (core/font_search.h). Files are closed by FileHandle.
 #pragma once
 
 #include <cstdio>
@@ -59,12 +58,5 @@ FileHandle open_in_search_path(const std::string& name, const char* mode, bool r
 // counts as not found: a terminal would wait for keys the console owns.
 FileHandle open_file_to_read(std::string_view name, std::string_view extension,
                              const std::optional<std::string>& search_directory);
-
-// Finds a font file: the usual search, then the program's data directories
-// (see core/program_location.h). Returns the path that opened, or nothing. Silent.
-std::optional<std::string> find_font_file(const std::string& name,
-                                          const std::optional<std::string>& search_directory);
-FileHandle open_font_file(const std::string& name, const char* mode,
-                          const std::optional<std::string>& search_directory);
 
 }  // namespace kelvorin

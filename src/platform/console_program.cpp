@@ -62,7 +62,7 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
         [&keyboard](std::string bytes) { keyboard.give_back_input(bytes); },
     });
     render::SmoothRenderer renderer([&session]() -> std::optional<std::string> {
-        return session.plot_driver().find_font_file(render::kSmoothFontFile);
+        return session.font_search.find(render::kSmoothFontFile, FontKind::screen);
     });
     if (options.classic) {
         presenter.set_classic(true);
@@ -86,7 +86,7 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
             [&terminal](const std::string& bytes) { write_to_tty(terminal.tty_fd(), bytes); },
         },
         presenter, session.settings, session.points,
-        [&session](const std::string& name) { return session.plot_driver().find_font_file(name); });
+        [&session](const std::string& name) { return session.font_search.find(name, FontKind::screen); });
     if (options.live) keyboard.set_idle_callback([&live] { live.refresh(); });
     console.set_before_editor_read([&output, &console, &live, &options] {
         if (output.has_pending()) {

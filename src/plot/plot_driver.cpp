@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/file_search.h"
-#include "core/program_location.h"
 #include "curve/point_generation.h"
 #include "plot/draw_device.h"
 #include "plot/plot_axes.h"
@@ -44,23 +43,7 @@ std::optional<PageGeometry> page_geometry(int printer_resolution, double print_w
     return page;
 }
 
-std::optional<std::string> font_path_from_environment(const std::string& value) {
-    std::string path;
-    if (value.find('.') != std::string::npos) {
-        path = value;
-    } else {
-        path = value;
-        while (!path.empty() && path.back() == ' ') path.pop_back();
-        if (path.empty() || path.back() != '/') path += '/';
-        path += kScreenFontFile;
-    }
-    // Decision: a value that does not fit the path buffer with "/" and the file name is refused.
-    if (path.size() + 1 > kFontPathBuffer) return std::nullopt;
-    return path;
-}
-
-PlotDriver::PlotDriver(PlotContext context)
-    : context_(context), font_fallbacks_(program_data_directories()) {}
+PlotDriver::PlotDriver(PlotContext context) : context_(context) {}
 
 PlotTrace PlotDriver::trace() const {
     return context_.settings.debug_on ? PlotTrace(&context_.output) : PlotTrace();
@@ -88,18 +71,9 @@ void PlotDriver::scale_for_table(int tick_mode) {
 int PlotDriver::register_plot_fonts() {
     if (context_.settings.debug_on) return 1;
     GraphicsScreen& screen = context_.devices.screen;
-    const auto try_file = [this, &screen](const std::string& path) {
-        const std::optional<std::string> found = resolve_ignoring_case(path);
-        if (found && screen.register_fonts(*found) > 0) fonts_registered_ = true;
-    };
-    if (context_.search_directory) {
-        if (const auto path = font_path_from_environment(*context_.search_directory)) try_file(*path);
-    }
-    if (!fonts_registered_) try_file(kScreenFontFile);
-    for (const std::string& directory : font_fallbacks_) {
-        if (fonts_registered_) break;
-        try_file(join_search_path(directory, kScreenFontFile));
-    }
+    // A file that is found but does not register passes the search on.
+    const auto registers = [&screen](const std::string& path) { return screen.register_fonts(path) > 0; };
+    if (context_.fonts.find(kScreenFontFile, FontKind::screen, registers)) fonts_registered_ = true;
     if (!fonts_registered_) {
         context_.messages.show_message("Unable to open KELVORIN.FON font file.");
         context_.messages.show_message2("You may either place the font file in the current directory");
@@ -176,22 +150,6 @@ void PlotDriver::write_picture_files() {
     }
 }
 
-std::optional<std::string> PlotDriver::find_font_file(const std::string& name) const {
-    std::vector<std::string> candidates;
-    if (context_.search_directory) {
-        // KELVORIN names a directory, or the screen font file itself.
-        const std::string& value = *context_.search_directory;
-        const bool names_file = value.find('.') != std::string::npos;
-        const std::string directory = names_file ? value.substr(0, value.find_last_of('/') + 1) : value;
-        candidates.push_back(directory.empty() ? name : join_search_path(directory, name));
-    }
-    candidates.push_back(name);
-    for (const std::string& directory : font_fallbacks_) candidates.push_back(join_search_path(directory, name));
-    for (const std::string& path : candidates)
-        if (std::optional<std::string> found = resolve_ignoring_case(path)) return found;
-    return std::nullopt;
-}
-
 bool PlotDriver::draw_plot(bool print_once) {
     const PlotSettings& settings = context_.settings;
     PlotDevices& devices = context_.devices;
@@ -205,10 +163,11 @@ bool PlotDriver::draw_plot(bool print_once) {
     device.set_page_open(page_open_);
     device.set_picture(&devices.picture);
     Messages& messages = context_.messages;
-    const std::optional<std::string>& search_directory = context_.search_directory;
-    const FontFileOpener opener = [&messages, &search_directory](const std::string& name) -> std::FILE* {
-        if (FileHandle file = open_font_file(name, "rb", search_directory)) return file.release();
-        return open_in_search_path(name, "rb", true, search_directory, messages).release();
+    const FontSearch& fonts = context_.fonts;
+    const FontFileOpener opener = [&messages, &fonts](const std::string& name) -> std::FILE* {
+        if (FileHandle file = fonts.open(name, FontKind::printer)) return file.release();
+        // Not found anywhere: the usual search says so with its hints.
+        return open_in_search_path(name, "rb", true, fonts.kelvorin(), messages).release();
     };
     AxesContext axes{device, context_.frame, devices.soft_fonts, opener, messages, trace()};
     if (settings.axes_on || settings.label_on || settings.grid_on) draw_axes(axes);

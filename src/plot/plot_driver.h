@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/font_search.h"
 #include "core/messages.h"
 #include "core/outside_world.h"
 #include "curve/plot_settings.h"
@@ -29,10 +30,6 @@
 
 namespace kelvorin::plot {
 
-inline constexpr char kScreenFontFile[] = "KELVORIN.FON";
-// The path buffer that the KELVORIN value, "/" and the file name must fit.
-inline constexpr std::size_t kFontPathBuffer = 108;
-
 struct PageGeometry {
     int width_dots = 0;
     int height_dots = 0;
@@ -42,10 +39,6 @@ struct PageGeometry {
 // The printed page for a resolution and a print width in inches; nothing
 // when the width is under one inch (or not a number).
 std::optional<PageGeometry> page_geometry(int printer_resolution, double print_width);
-
-// The font file path that the KELVORIN value names, or nothing when the
-// value does not fit the path buffer.
-std::optional<std::string> font_path_from_environment(const std::string& value);
 
 // The drawing devices of a plot and the printer's soft fonts.
 struct PlotDevices {
@@ -66,8 +59,8 @@ struct PlotContext {
     Messages& messages;
     // The diagnostic trace (DB ON).
     TextOutput& output;
-    // The directory that KELVORIN names, for the font files.
-    const std::optional<std::string>& search_directory;
+    // Where the screen font and the printer's soft fonts are found.
+    const FontSearch& fonts;
     // --png, --svg, --pdf PATTERN: every plot's picture is also written there
     // ("%d" is the plot's number from 1; "-" is standard output, for one
     // plot). Empty when not asked for.
@@ -99,17 +92,6 @@ public:
 
     void set_presenter(PicturePresenter* presenter) { presenter_ = presenter; }
     void set_picture_writer(PictureWriter* writer) { writer_ = writer; }
-    // Directories tried for KELVORIN.FON after the KELVORIN value and the
-    // current directory (the installed data directory, the source tree).
-    void set_font_fallback_directories(std::vector<std::string> directories) {
-        font_fallbacks_ = std::move(directories);
-    }
-
-    // A font file by the screen font's search: the KELVORIN directory, the
-    // current directory, then the fallback directories; nothing when none
-    // has it.
-    std::optional<std::string> find_font_file(const std::string& name) const;
-
     const PlotFrame& frame() const { return context_.frame; }
     const GraphicsScreen& screen() const { return context_.devices.screen; }
     // The drawing calls of the last plot drawn (empty after a dry run or a
@@ -134,7 +116,6 @@ private:
     int picture_count_ = 0;
     PicturePresenter* presenter_ = nullptr;
     PictureWriter* writer_ = nullptr;
-    std::vector<std::string> font_fallbacks_;
     std::vector<std::uint8_t> rgb_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "commands/data_file.h"
 #include "core/file_search.h"
+#include "core/font_search.h"
 #include "commands/function_file.h"
 #include "commands/harness.h"
 
@@ -67,12 +68,15 @@ TEST(FileSearch, ADirectoryIsNotAFile) {
 TEST(FileSearch, FontFilesFallBackToTheBundledCopy) {
     TemporaryDirectory dir;
     dir.write("fonts/KELVORIN.FON", "x");
-    const auto local = find_font_file("kelvorin.fon", (dir.path / "fonts").string());
+    const std::optional<std::string> fonts_directory = (dir.path / "fonts").string();
+    const auto local = FontSearch(fonts_directory).find("kelvorin.fon", FontKind::printer);
     ASSERT_TRUE(local);
     EXPECT_EQ(*local, (dir.path / "fonts" / "KELVORIN.FON").string());
-    EXPECT_FALSE(find_font_file("no-such-font.fon", std::nullopt));
+    const std::optional<std::string> unset;
+    const FontSearch search(unset);
+    EXPECT_FALSE(search.find("no-such-font.fon", FontKind::printer));
     // Without a copy nearby, the copy beside the build-tree binary serves.
-    const auto bundled = find_font_file("kelvorin.ljf", std::nullopt);
+    const auto bundled = search.find("kelvorin.ljf", FontKind::printer);
     ASSERT_TRUE(bundled);
     EXPECT_EQ(std::filesystem::path(*bundled).filename(), "KELVORIN.LJF");
 }

@@ -56,7 +56,7 @@ protected:
                              [this] { return console_shown_; }, [this] { return repaints_; }, [] {},
                              [this](const std::string& bytes) { written_ += bytes; }},
                 presenter_, p_.session.settings, p_.session.points,
-                [this](const std::string& name) { return p_.session.plot_driver().find_font_file(name); }) {
+                [this](const std::string& name) { return p_.session.font_search.find(name, FontKind::screen); }) {
         presenter_.set_graphics(TerminalGraphics{});
     }
 

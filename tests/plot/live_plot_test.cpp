@@ -15,7 +15,7 @@ namespace {
 using plot_test::PlotSession;
 
 LivePlot::FontFinder finder(PlotSession& p) {
-    return [&p](const std::string& name) { return p.driver().find_font_file(name); };
+    return [&p](const std::string& name) { return p.session.font_search.find(name, FontKind::screen); };
 }
 
 bool draw(LivePlot& live, PlotSession& p) {

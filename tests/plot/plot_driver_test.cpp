@@ -182,7 +182,7 @@ protected:
         dir = scratch_dir("fonts");
         fs::create_directories(dir / "fontdir");
         fs::copy_file(fs::path(KELVORIN_TEST_SOURCE_DIR) / "fonts" / "KELVORIN.FON", dir / "fontdir" / "KELVORIN.FON");
-        p.driver().set_font_fallback_directories({});
+        p.session.font_search.set_data_directories({});
     }
     fs::path dir;
     PlotSession p;
