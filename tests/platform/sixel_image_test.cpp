@@ -1,10 +1,14 @@
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/sixel_image.h"
+#include "plot/plot_picture.h"
+#include "render/smooth_renderer.h"
 
 namespace kelvorin::platform {
 namespace {
@@ -12,11 +16,13 @@ namespace {
 struct Decoded {
     int width = 0, height = 0;
     std::vector<int> index;  // palette entry of each pixel, -1 where none
+    std::vector<int> paints;  // how many times each pixel was painted
 };
 
 // Reads sixel data back onto a grid of palette entries.
 Decoded decode_sixels(const std::string& text, int width, int height) {
-    Decoded d{width, height, std::vector<int>(static_cast<size_t>(width * height), -1)};
+    Decoded d{width, height, std::vector<int>(static_cast<size_t>(width * height), -1),
+              std::vector<int>(static_cast<size_t>(width * height), 0)};
     size_t i = text.find('q');
     EXPECT_NE(i, std::string::npos);
     int colour = 0, x = 0, band = 0;
@@ -30,7 +36,10 @@ Decoded decode_sixels(const std::string& text, int width, int height) {
             for (int r = 0; r < 6; ++r)
                 if (((sixel - 63) >> r) & 1) {
                     const int y = band * 6 + r;
-                    if (x < width && y < height) d.index[static_cast<size_t>(y * width + x)] = colour;
+                    if (x < width && y < height) {
+                        d.index[static_cast<size_t>(y * width + x)] = colour;
+                        ++d.paints[static_cast<size_t>(y * width + x)];
+                    }
                 }
     };
     for (++i; i < text.size() && text[i] != '\x1b';) {
@@ -67,7 +76,7 @@ Decoded decode_sixels(const std::string& text, int width, int height) {
 }
 
 TEST(SixelImage, DecodesBackToTheNearestPaletteColours) {
-    const SixelEncoder encoder;
+    SixelEncoder encoder;
     const auto& palette = encoder.palette();
     // 50 x 13 pixels (a short last band) of palette colours in stripes and a
     // diagonal, so runs, skipped columns and several colours a band occur.
@@ -98,6 +107,48 @@ TEST(SixelImage, DecodesBackToTheNearestPaletteColours) {
                 << x << "," << y << " got " << got << " want " << expected;
         }
     EXPECT_EQ(encoder.encode(rgb.data(), 0, 5), "");
+}
+
+// A rendered plot (smoothed edges, crossing lines, a short last band) comes
+// back with every pixel painted once, in the palette colour nearest to it.
+TEST(SixelImage, RenderedPlotDecodesBackPixelForPixel) {
+    plot::PlotPicture picture;
+    picture.set_part(plot::PicturePart::grid);
+    picture.set_color(8);
+    for (int i = 0; i <= 10; ++i) {
+        picture.move_to(10 + 12 * i, 5);
+        picture.line_to(10 + 12 * i, 95);
+    }
+    picture.set_part(plot::PicturePart::curves);
+    for (int k = 1; k <= 3; ++k) {
+        picture.set_color(k + 9);
+        picture.move_to(10, 10 * k);
+        for (int i = 1; i <= 60; ++i) picture.line_to(10 + 2 * i, 50 + 30 * std::sin(i * 0.1 * k));
+    }
+    render::SmoothRenderer renderer([]() -> std::optional<std::string> { return std::nullopt; });
+    const int width = 333, height = 250;
+    const std::vector<std::uint8_t> rgb = renderer.render_rgb(picture, width, height);
+    SixelEncoder encoder;
+    for (int round = 0; round < 2; ++round) {  // buffers kept from the first picture
+        const Decoded d = decode_sixels(encoder.encode(rgb.data(), width, height), width, height);
+        const auto& palette = encoder.palette();
+        auto distance = [](const SixelEncoder::Colour& c, const std::uint8_t* p) {
+            const int dr = c.r - p[0], dg = c.g - p[1], db = c.b - p[2];
+            return std::sqrt(static_cast<double>(dr * dr + dg * dg + db * db));
+        };
+        int coloured = 0;
+        for (int i = 0; i < width * height; ++i) {
+            ASSERT_EQ(d.paints[static_cast<size_t>(i)], 1) << "pixel " << i % width << "," << i / width;
+            const std::uint8_t* p = &rgb[static_cast<size_t>(i) * 3];
+            double best = 1e9;
+            for (const auto& c : palette) best = std::min(best, distance(c, p));
+            // The palette is looked up by 5 bits a channel: a little off the nearest.
+            ASSERT_LE(distance(palette[static_cast<size_t>(d.index[static_cast<size_t>(i)])], p), best + 14)
+                << "pixel " << i % width << "," << i / width;
+            coloured += d.index[static_cast<size_t>(i)] != 0;
+        }
+        EXPECT_GT(coloured, 2000);
+    }
 }
 
 }  // namespace
