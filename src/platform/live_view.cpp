@@ -75,7 +75,7 @@ void LiveView::refresh() {
     if (!changed && same_area(area_, *area) && repaints == repaints_) return;
     if (changed) {
         plot_drawn_ = plot_.draw(settings_, points_);
-        if (plot_drawn_) plot_.screen().to_rgb(rgb_);
+        rgb_.clear();
         signature_ = std::move(signature);
     }
     written_ = compose(*area);
@@ -106,8 +106,20 @@ std::string LiveView::compose(const CellArea& whole) {
             text += cursor_to(row, whole.left) + "\x1b[" + std::to_string(whole.columns) + 'X';
     }
     if (plot_drawn_) {
-        text += presenter_.render_plot(plot_.picture(), plot::GraphicsScreen::kWidth, plot::GraphicsScreen::kHeight,
-                                       rgb_.data(), area);
+        // The graphics screen's pixels only where the presenter shows them:
+        // converting them took a tenth of a kitty redraw that never used them.
+        if (rgb_.empty() && presenter_.shows_screen_picture()) plot_.screen().to_rgb(rgb_);
+        auto render = [&] {
+            return presenter_.render_plot(plot_.picture(), plot::GraphicsScreen::kWidth,
+                                          plot::GraphicsScreen::kHeight, rgb_.empty() ? nullptr : rgb_.data(), area);
+        };
+        std::string picture = render();
+        // A smooth picture that could not be made: the screen's instead.
+        if (picture.empty() && rgb_.empty()) {
+            plot_.screen().to_rgb(rgb_);
+            picture = render();
+        }
+        text += picture;
     } else {
         const std::vector<std::string>& lines = plot_.message();
         const int first = whole.top + std::max(0, (whole.rows - static_cast<int>(lines.size())) / 2);

@@ -178,6 +178,10 @@ std::string TerminalPresenter::render_plot(const plot::PlotPicture& picture, int
     return encode_image(pixels_.data(), pixel_width, pixel_height, fit, cell_width, cell_height);
 }
 
+bool TerminalPresenter::shows_screen_picture() {
+    return graphics().mode != PictureMode::TextCells && (classic_ || !smooth_renderer_);
+}
+
 CellArea TerminalPresenter::fit_cells(double aspect, const CellArea& area, int cell_width, int cell_height) const {
     // The largest rectangle of whole cells of the picture's shape, centred.
     const double area_width = static_cast<double>(area.columns) * cell_width;
@@ -196,7 +200,7 @@ CellArea TerminalPresenter::fit_cells(double aspect, const CellArea& area, int c
 }
 
 std::string TerminalPresenter::render_image(int width, int height, const unsigned char* rgb, const CellArea& area) {
-    if (width <= 0 || height <= 0 || area.columns <= 0 || area.rows <= 0) return {};
+    if (rgb == nullptr || width <= 0 || height <= 0 || area.columns <= 0 || area.rows <= 0) return {};
     int cell_width = 0, cell_height = 0;
     cell_pixels(cell_width, cell_height);
     const CellArea fit = fit_cells(static_cast<double>(width) / height, area, cell_width, cell_height);

@@ -78,7 +78,8 @@ public:
 
     // The escape text that draws the plot in the area: an image of the
     // area's pixel size or text cells. rgb (width x height) is the graphics
-    // screen's picture, used for images until they are rendered smoothly.
+    // screen's picture, used for images when they are not rendered smoothly
+    // (see shows_screen_picture); null draws nothing then.
     std::string render_plot(const plot::PlotPicture& picture, int width, int height, const unsigned char* rgb,
                             const CellArea& area);
     // The escape text that draws a ready picture scaled into the area.
@@ -93,6 +94,9 @@ public:
     void set_smooth_renderer(SmoothRenderer renderer) { smooth_renderer_ = std::move(renderer); }
     // Classic: plots are shown as the graphics screen's picture, scaled.
     void set_classic(bool classic) { classic_ = classic; }
+    // Whether render_plot shows the graphics screen's picture (rather than
+    // a smooth picture or text cells) on this terminal.
+    bool shows_screen_picture();
 
 private:
     CellArea fit_cells(double aspect, const CellArea& area, int cell_width, int cell_height) const;
