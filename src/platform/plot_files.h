@@ -32,6 +32,8 @@ public:
                        const plot::Rgb* palette) override;
     bool write_plot(plot::PictureFormat format, const std::string& path, const plot::PlotPicture& picture,
                     const plot::GraphicsScreen& screen) override;
+    // Only the classic PNG is the graphics screen.
+    bool needs_screen() const override { return options_.classic; }
 
 private:
     render::SmoothRenderer& renderer_;

@@ -113,7 +113,7 @@ void GraphicsScreen::move_to(double x, double y) {
 }
 
 void GraphicsScreen::line_to(double x, double y) {
-    draw_pixel_line(to_col(cur_x_), to_row(cur_y_), to_col(x), to_row(y));
+    if (drawing_) draw_pixel_line(to_col(cur_x_), to_row(cur_y_), to_col(x), to_row(y));
     cur_x_ = x;
     cur_y_ = y;
 }
@@ -255,6 +255,10 @@ void GraphicsScreen::out_text(std::string_view text) {
     for (unsigned char c : text) {
         const BdfGlyph* g = font->glyph(c);
         if (!g) continue;
+        if (!drawing_) {
+            pen += g->advance;
+            continue;
+        }
         const int first_row = baseline - g->y_offset - g->height;
         for (int r = 0; r < g->height; ++r)
             for (int col = 0; col < g->width; ++col)

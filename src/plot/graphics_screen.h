@@ -52,6 +52,12 @@ public:
     // rows with y growing upwards.
     void set_window(double x_left, double y_bottom, double x_right, double y_top);
 
+    // With drawing off, lines and text move the current position as usual
+    // but set no pixel: for a plot of which only the smooth picture is
+    // wanted. On by default.
+    void set_drawing(bool drawing) { drawing_ = drawing; }
+    bool drawing() const { return drawing_; }
+
     void set_color(int index) { color_ = static_cast<std::uint8_t>(index & 15); }
     int color() const { return color_; }
     void move_to(double x, double y);
@@ -107,6 +113,7 @@ private:
     std::vector<bool> broken_;
     int current_font_ = -1;
     bool graphics_mode_ = false;
+    bool drawing_ = true;
     std::uint8_t color_ = 15;
     double cur_x_ = 0, cur_y_ = 0;
     double x_left_ = 0, y_top_ = 0;

@@ -22,6 +22,9 @@ public:
     // completely.
     virtual bool write_picture(const std::string& path, int width, int height, const std::uint8_t* indices,
                                const Rgb* palette) = 0;
+    // Whether write_plot reads the graphics screen's pixels; when nothing
+    // else shows them, a plot then need not draw them.
+    virtual bool needs_screen() const { return true; }
     // A plot in a file format: its recorded drawing calls and the graphics
     // screen that shows it. "-" as the path means standard output. Without
     // an override a PNG file gets the screen's picture and other formats

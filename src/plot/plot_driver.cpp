@@ -158,6 +158,13 @@ bool PlotDriver::draw_plot(bool print_once) {
         if (!register_plot_fonts()) return false;
     }
     const bool printing = print_once || settings.print_mode != 0;
+    // The 640 x 480 screen is drawn only when something shows or writes
+    // it: for smooth picture files alone its lines and letters cost about
+    // 0.8 ms of CPU, of about 20 ms for a whole 1920 x 1440 batch plot.
+    const bool pictures_asked = !context_.png_pattern.empty() || !context_.svg_pattern.empty() ||
+                                !context_.pdf_pattern.empty();
+    devices.screen.set_drawing(presenter_ != nullptr || writer_ == nullptr || !pictures_asked ||
+                               writer_->needs_screen());
     open_graphics(printing);
     DrawDevice device(devices.screen, devices.canvas, settings);
     device.set_page_open(page_open_);
