@@ -73,7 +73,7 @@ private:
         if (session_ == nullptr) return std::nullopt;
         return session_->font_search.find(kelvorin::render::kSmoothFontFile, kelvorin::FontKind::screen);
     }};
-    kelvorin::platform::PlotFileWriter writer_{renderer_, options_.pictures, [this](const std::string& message) {
+    kelvorin::platform::PlotFileWriter writer_{renderer_, options_.pictures, [this](const kelvorin::Message& message) {
                                                    if (session_ != nullptr) session_->messages.show_message(message);
                                                }};
 };

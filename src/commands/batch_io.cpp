@@ -6,22 +6,14 @@
 
 namespace kelvorin {
 
-void StreamMessages::write_line(int line, std::string_view text) {
+void StreamMessages::write_line(int line, const Message& message) {
     if (line == kClearLines) return;
-    if (line == 1) {
-        line1_information_ = false;
-        error_shown_ = true;
-    }
-    write(text);
-}
-
-void StreamMessages::write_information(std::string_view text) {
-    line1_information_ = true;
-    write(text);
+    if (message.is_error()) error_shown_ = true;
+    if (quiet_ && !message.is_error()) return;
+    write(message.text());
 }
 
 void StreamMessages::write(std::string_view text) {
-    if (quiet_ && line1_information_) return;
     if (origin_ != nullptr && !origin_->empty()) {
         std::fwrite(origin_->data(), 1, origin_->size(), stream_);
         std::fputs(": ", stream_);

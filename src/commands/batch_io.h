@@ -15,9 +15,8 @@
 namespace kelvorin {
 
 // Each text becomes one line, after the "FILE:LINE: " of the command-file
-// line that caused it; clearing writes nothing. quiet drops information (and
-// the lines 2 and 3 that go with it); errors are remembered for the exit
-// status.
+// line that caused it; clearing writes nothing. quiet drops information;
+// errors are remembered for the exit status.
 class StreamMessages : public Messages {
 public:
     explicit StreamMessages(std::FILE* stream, bool quiet = false) : stream_(stream), quiet_(quiet) {}
@@ -27,13 +26,11 @@ public:
     bool error_shown() const { return error_shown_; }
 
 private:
-    void write_line(int line, std::string_view text) override;
-    void write_information(std::string_view text) override;
+    void write_line(int line, const Message& message) override;
     void write(std::string_view text);
     std::FILE* stream_;
     bool quiet_;
     const std::string* origin_ = nullptr;
-    bool line1_information_ = false;
     bool error_shown_ = false;
 };
 

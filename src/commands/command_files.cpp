@@ -32,7 +32,7 @@ bool open_command_file(Session& session, std::string_view name, bool report) {
     if (session.sources.full()) {
         if (report) {
             session.messages.show_message(
-                format_text("Too many nested command files to open %s", file_name.c_str()));
+                msg::kTooManyNestedCommandFiles(file_name.c_str()));
             session.sources.abandon_all();
         }
         return false;
@@ -40,7 +40,7 @@ bool open_command_file(Session& session, std::string_view name, bool report) {
     FileHandle file = open_file_to_read(name, ".FUN", session.search_directory);
     if (!file) {
         if (report) {
-            session.messages.show_message(format_text("Unable to open file %s", file_name.c_str()));
+            session.messages.show_message(msg::kUnableToOpenFile(file_name.c_str()));
             session.sources.abandon_all();
         }
         return false;

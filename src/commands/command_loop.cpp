@@ -74,7 +74,7 @@ void handle_event(Session& session, int code) {
         case kKeyF10:
         case kKeyF11:
         case kKeyF12:
-            session.messages.show_message("Invalid function");
+            session.messages.show_message(msg::kInvalidFunctionKey);
             break;
         default:
             break;
@@ -141,7 +141,7 @@ int run_command_loop(Session& session) {
             if (!too_long) joined += piece;
         } while (continuation);
         if (too_long) {
-            session.messages.show_message("Command line is too long");
+            session.messages.show_message(msg::kCommandLineTooLong);
             continue;
         }
 
@@ -160,9 +160,9 @@ int run_program(Session& session, const std::optional<std::string>& command_file
     }
     console.open_console();
     if (key_hints) {
-        session.messages.show_information("Enter function definition or Kelvorin commands.");
-        session.messages.show_message2("Press F3 if you need help.  Press F5 to run an example.");
-        session.messages.show_message3("Press ESC to exit from Kelvorin to the shell.");
+        session.messages.show_message(msg::kEnterCommands);
+        session.messages.show_message2(msg::kHelpAndExampleKeys);
+        session.messages.show_message3(msg::kExitKey);
     }
     if (!open_command_file(session, "KELVORIN.INI", false) && session.config_directory) {
         open_command_file(session, join_search_path(*session.config_directory, "KELVORIN.INI"), false);

@@ -12,19 +12,19 @@ void read_data_file(Session& session, char* argument) {
     PlotSettings& settings = session.settings;
     argument = skip_blanks(argument);
     if (*argument == '\0') {
-        session.messages.show_message("Data file name must be specified");
+        session.messages.show_message(msg::kDataFileNameMissing);
         return;
     }
     const std::string name(argument);
     // A name longer than the recorded field is refused whole: a shortened
     // name would make SAVE write the wrong file.
     if (name.size() > kMaxDataFileName) {
-        session.messages.show_message("Unable to open data file");
+        session.messages.show_message(msg::kUnableToOpenDataFile);
         return;
     }
     FileHandle file = open_file_to_read(name, ".DAT", session.search_directory);
     if (!file) {
-        session.messages.show_message("Unable to open data file");
+        session.messages.show_message(msg::kUnableToOpenDataFile);
         return;
     }
     // The file is read whole before anything changes: a refused file leaves
@@ -32,7 +32,7 @@ void read_data_file(Session& session, char* argument) {
     const DataPoints read = read_data_points(file.get(), kMaxPoints);
     file.reset();
     if (read.more_than_limit) {
-        session.messages.show_message(format_text("File has more than %ld data points", static_cast<long>(kMaxPoints)));
+        session.messages.show_message(msg::kTooManyDataPoints(static_cast<long>(kMaxPoints)));
         return;
     }
     for (std::size_t row = 0; row < read.x_values.size(); ++row) {
@@ -42,7 +42,7 @@ void read_data_file(Session& session, char* argument) {
     settings.data_count = static_cast<std::int32_t>(read.x_values.size());
     settings.data_file_name = name;
     if (!session.command_file_running() || settings.list_on) {
-        session.messages.show_information(format_text("%ld data values read", static_cast<long>(settings.data_count)));
+        session.messages.show_message(msg::kDataValuesRead(static_cast<long>(settings.data_count)));
     }
     set_plot_kind(settings, kKindData, kNoSlotKept);
 }

@@ -30,7 +30,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 int slot_from(Session& session, char c) {
     if (!is_digit(c)) return 0;
     if (c >= '1' && c <= '4') return c - '1';
-    session.messages.show_message("Function # must be in range 1 to 4");
+    session.messages.show_message(msg::kFunctionNumberOutOfRange);
     return -1;
 }
 
@@ -62,20 +62,20 @@ void console_colour(Session& session, const char* keyword, char* argument) {
     const char* p = argument;
     const int foreground = colour_word(p);
     if (foreground < 0) {
-        session.messages.show_message("Invalid color keyword");
+        session.messages.show_message(msg::kInvalidColorKeyword);
         return;
     }
     int background = 0;
     while (*p == ' ') ++p;
     if (*p != '\0') {
         if (!starts(p, "ON ")) {
-            session.messages.show_message("Invalid color phrase");
+            session.messages.show_message(msg::kInvalidColorPhrase);
             return;
         }
         p += 3;
         background = colour_word(p);
         if (background < 0) {
-            session.messages.show_message("Invalid color keyword");
+            session.messages.show_message(msg::kInvalidColorKeyword);
             return;
         }
     }
@@ -90,7 +90,7 @@ void console_colour(Session& session, const char* keyword, char* argument) {
     else if (exactly(keyword, "COLORHELPHEAD")) field = &s.color_help_head;
     else if (exactly(keyword, "COLORBORDER")) field = &s.color_border;
     if (!field) {
-        session.messages.show_message("Unrecognized command");
+        session.messages.show_message(msg::kUnrecognizedCommand);
         return;
     }
     *field = attribute;
@@ -107,7 +107,7 @@ void domain(Session& session, char* argument) {
     // One value, or no comma before the second: the second value is missing.
     if (second_text == nullptr || second_text <= argument || second_text > end || second_text[-1] != ',' ||
         *skip_blanks(second_text) == '\0') {
-        session.messages.show_message("Invalid domain");
+        session.messages.show_message(msg::kInvalidDomain);
         return;
     }
     const std::optional<double> second = constant_argument(session, second_text);
@@ -116,7 +116,7 @@ void domain(Session& session, char* argument) {
     // wide for a double (the points could not be spaced along it) are refused.
     if (*first == *second || !std::isfinite(*first) || !std::isfinite(*second) ||
         !std::isfinite(*second - *first)) {
-        session.messages.show_message("Invalid domain");
+        session.messages.show_message(msg::kInvalidDomain);
         return;
     }
     session.settings.domain_min = std::fmin(*first, *second);
@@ -152,37 +152,37 @@ void define_function(Session& session, char letter, const char* keyword, const c
     const std::string typed(joined);
     // A definition longer than SAVE can write back is refused before compiling.
     if (typed.size() > kMaxDefinitionText) {
-        session.messages.show_message("Command line is too long");
+        session.messages.show_message(msg::kCommandLineTooLong);
         return;
     }
     expr::CompiledExpression compiled = session.compiler.compile_expression(argument, true);
     if (!compiled) return;
     const int variable = session.compiler.independent_variable();
     int kind = kKindNone;
-    const char* refusal = nullptr;
+    const MessageEntry<>* refusal = nullptr;
     switch (letter) {
         case 'Y':
-            if (variable == expr::kVariableA) refusal = "Improper independent variable";
+            if (variable == expr::kVariableA) refusal = &msg::kImproperIndependentVariable;
             else kind = variable == expr::kVariableT ? kKindParametric : kKindCartesian;
             break;
         case 'R':
-            if (variable == expr::kVariableX) refusal = "Improper independent variable";
+            if (variable == expr::kVariableX) refusal = &msg::kImproperIndependentVariable;
             else kind = variable == expr::kVariableT ? kKindPolarParametric : kKindPolar;
             break;
         case 'X':
             if (variable == expr::kVariableT) kind = kKindParametric;
-            else refusal = "X must be a function of T";
+            else refusal = &msg::kXMustBeFunctionOfT;
             break;
         default:
             if (variable == expr::kVariableT) kind = kKindPolarParametric;
-            else refusal = "A must be a function of T";
+            else refusal = &msg::kAMustBeFunctionOfT;
             break;
     }
     if (refusal) {
-        session.messages.show_message(refusal);
+        session.messages.show_message(*refusal);
         return;
     }
-    if (variable == expr::kNoVariable) session.messages.show_message("No independent variable");
+    if (variable == expr::kNoVariable) session.messages.show_message(msg::kNoIndependentVariable);
     set_plot_kind(session.settings, kind, slot_index);
     code = std::move(compiled);
     text = typed;
@@ -190,7 +190,7 @@ void define_function(Session& session, char letter, const char* keyword, const c
 
 void title(Session& session, char* argument) {
     if (std::strlen(argument) > kMaxTitle) {
-        session.messages.show_message("Title string too long");
+        session.messages.show_message(msg::kTitleTooLong);
         return;
     }
     session.settings.title = argument;
@@ -200,7 +200,7 @@ void printer_device(Session& session, char* argument) {
     // A device name longer than the field is refused rather than cut to a
     // different name.
     if (std::strlen(argument) > kMaxPrinterDevice) {
-        session.messages.show_message("Printer device name too long");
+        session.messages.show_message(msg::kPrinterDeviceNameTooLong);
         return;
     }
     session.settings.printer_device = argument;
@@ -215,7 +215,7 @@ void resolution(Session& session, char* argument) {
     } else if (*value == 300) {
         session.settings.printer_resolution = 2;
     } else {
-        session.messages.show_message("Resolution must be 150 or 300.");
+        session.messages.show_message(msg::kResolution150Or300);
         session.settings.printer_resolution = 1;
     }
 }
@@ -223,7 +223,7 @@ void resolution(Session& session, char* argument) {
 void display(Session& session, char* argument) {
     argument = skip_blanks(argument);
     if (*argument == '\0') return;
-    session.messages.show_information(argument);
+    session.messages.show_message(msg::kUserText(argument));
     wait_seconds_or_key(session, 3);
 }
 
@@ -232,7 +232,11 @@ void calculate(Session& session, char* argument) {
     if (!value) return;
     // A NaN's sign bit depends on how the library and the build computed it
     // and means nothing, so every NaN shows as "NAN".
-    session.messages.show_information(std::isnan(*value) ? std::string("NAN") : format_text("%G", *value));
+    if (std::isnan(*value)) {
+        session.messages.show_message(msg::kCalculatedNotANumber);
+    } else {
+        session.messages.show_message(msg::kCalculatedValue(*value));
+    }
 }
 
 void help(Session& session) {
@@ -252,7 +256,7 @@ void table(Session& session, char* argument) {
         return;
     }
     if (!write_point_table(session.settings, session.points, session.output)) {
-        session.messages.show_message("Unable to write the point table");
+        session.messages.show_message(msg::kUnableToWritePointTable);
     }
 }
 
@@ -460,7 +464,7 @@ void dispatch_command(Session& session, const char* joined, const char* k, char*
         else apply_setting(session, row, call);
         return;
     }
-    session.messages.show_message("Unrecognized command");
+    session.messages.show_message(msg::kUnrecognizedCommand);
 }
 
 }  // namespace kelvorin

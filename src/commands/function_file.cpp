@@ -66,22 +66,22 @@ std::string function_file_text(const PlotSettings& s) {
 void save_function_file(Session& session, char* argument) {
     argument = skip_blanks(argument);
     if (*argument == '\0') {
-        session.messages.show_message("A file name must be specified with SAVE command");
+        session.messages.show_message(msg::kSaveNeedsFileName);
         return;
     }
     const std::string name = add_default_extension(argument, ".FUN");
     AtomicFileWriter file;
     if (name.size() > kMaxPathLength || !file.open(name)) {
-        session.messages.show_message(format_text("Unable to open file %s", name.c_str()));
+        session.messages.show_message(msg::kUnableToOpenFile(name.c_str()));
         return;
     }
     const std::string text = function_file_text(session.settings);
     const bool written = std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size();
     if (!written || !file.commit()) {
-        session.messages.show_message(format_text("Unable to write file %s", name.c_str()));
+        session.messages.show_message(msg::kUnableToWriteFile(name.c_str()));
         return;
     }
-    session.messages.show_information("Save completed");
+    session.messages.show_message(msg::kSaveCompleted);
 }
 
 }  // namespace kelvorin

@@ -44,7 +44,7 @@ plot::PlotDriver& Session::plot_driver() { return own_plots_->driver; }
 void Session::reset_settings() {
     reset_plot_fields(settings);
     compiler.set_independent_variable(expr::kNoVariable);
-    if (!command_file_running() && !console_->example_running()) messages.show_information("Kelvorin has been reset");
+    if (!command_file_running() && !console_->example_running()) messages.show_message(msg::kSettingsReset);
 }
 
 void Session::end_program(int status) {

@@ -43,13 +43,13 @@ void write_table_file(Session& session, std::string_view name_text) {
 
     AtomicFileWriter file;
     if (!file.open(name)) {
-        session.messages.show_message(format_text("Unable to open file %s", name.c_str()));
+        session.messages.show_message(msg::kUnableToOpenFile(name.c_str()));
         return;
     }
     const std::string& text = table.text();
     const bool written = std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size();
     if (!written || !file.commit()) {
-        session.messages.show_message(format_text("Unable to write file %s", name.c_str()));
+        session.messages.show_message(msg::kUnableToWriteFile(name.c_str()));
     }
 }
 

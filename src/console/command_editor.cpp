@@ -125,7 +125,7 @@ int CommandEditor::handle_key(int code, std::string& line) {
         case kKeyDelete: delete_character(); break;
         case kKeyInsert:
             overtype_ = !overtype_;
-            messages_.show_message(overtype_ ? "Overtype mode" : "Insert mode");
+            messages_.show_message(overtype_ ? msg::kOvertypeMode : msg::kInsertMode);
             break;
         case kKeyCtrlD: delete_line_text(); break;
         case kKeyCtrlU: delete_to_start(); break;

@@ -19,10 +19,10 @@ void ConsoleMessages::write_text(int line, std::string_view text) {
     screen_.set_cursor(saved_row, saved_column);
 }
 
-void ConsoleMessages::write_line(int line, std::string_view text) {
+void ConsoleMessages::write_line(int line, const Message& message) {
     // Line 1 and clearing empty all three lines first.
     if (line <= 1) screen_.scroll_window_up(kMessageTop, kMessageBottom, kMessageLeft, kMessageRight, 0, colour());
-    if (line != kClearLines) write_text(line, text);
+    if (line != kClearLines) write_text(line, message.text());
 }
 
 }  // namespace kelvorin::console

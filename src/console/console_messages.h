@@ -20,7 +20,7 @@ public:
 
 private:
     std::uint8_t colour() const;
-    void write_line(int line, std::string_view text) override;
+    void write_line(int line, const Message& message) override;
     void write_text(int line, std::string_view text);
 
     Screen& screen_;

@@ -103,9 +103,9 @@ FileHandle open_in_search_path(const std::string& name, const char* mode, bool r
                                const std::optional<std::string>& search_directory, Messages& messages) {
     if (FileHandle file = search(name, mode, search_directory)) return file;
     if (report) {
-        messages.show_message(format_text("Unable to open file %s", name.c_str()));
-        messages.show_message2("You may either place the file in the current directory");
-        messages.show_message3("or put an 'export KELVORIN=directory' line in your shell start-up file.");
+        messages.show_message(msg::kUnableToOpenFile(name.c_str()));
+        messages.show_message2(msg::kPlaceFile);
+        messages.show_message3(msg::kExportKelvorinDirectory);
     }
     return nullptr;
 }

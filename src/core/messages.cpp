@@ -5,26 +5,17 @@
 
 namespace kelvorin {
 
-void MessageLog::write_line(int line, std::string_view text) {
+void MessageLog::write_line(int line, const Message& message) {
     if (line == kClearLines) {
         lines_ = {};
     } else if (line == 1) {
-        lines_ = {std::string(text), "", ""};
-        line1_information_ = false;
+        lines_ = {message, Message(), Message()};
     } else {
-        lines_.at(static_cast<std::size_t>(line - 1)) = std::string(text);
+        lines_.at(static_cast<std::size_t>(line - 1)) = message;
     }
-    entries_.push_back({line, std::string(text)});
-    if (line != kClearLines) texts_.emplace_back(text);
-    if (target_ != nullptr) target_->show_line(line, text);
-}
-
-void MessageLog::write_information(std::string_view text) {
-    lines_ = {std::string(text), "", ""};
-    line1_information_ = true;
-    entries_.push_back({1, std::string(text), true});
-    texts_.emplace_back(text);
-    if (target_ != nullptr) target_->show_information(text);
+    entries_.push_back({line, message});
+    if (line != kClearLines) texts_.push_back(message.text());
+    if (target_ != nullptr) target_->show_line(line, message);
 }
 
 void MessageLog::forget() {
@@ -35,24 +26,13 @@ void MessageLog::forget() {
 void MessageLog::replay() const {
     if (target_ == nullptr) return;
     for (int line = 1; line <= 3; ++line) {
-        const std::string& text = lines_[static_cast<std::size_t>(line - 1)];
-        if (text.empty()) continue;
-        if (line == 1 && line1_information_) {
-            target_->show_information(text);
-        } else {
-            target_->show_line(line, text);
-        }
+        const Message& message = lines_[static_cast<std::size_t>(line - 1)];
+        if (!message.text().empty()) target_->show_line(line, message);
     }
 }
 
 void MessageLog::pass_on(Messages& target) const {
-    for (const Entry& entry : entries_) {
-        if (entry.information) {
-            target.show_information(entry.text);
-        } else {
-            target.show_line(entry.line, entry.text);
-        }
-    }
+    for (const Entry& entry : entries_) target.show_line(entry.line, entry.message);
 }
 
 std::string format_text_va(const char* format, va_list args) {

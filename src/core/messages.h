@@ -7,10 +7,9 @@
 // lines on the screen, batch mode writes each text to standard error, and a
 // MessageLog keeps them.
 //
-// A message on line 1 is either an error (show_message) or information
-// (show_information: "Computing...", "Save completed", a result); lines 2
-// and 3 belong to the line-1 message they accompany. Batch mode ends with a
-// failure status after any error and --quiet drops information.
+// What is shown is always a Message made from the catalogue
+// (message_catalogue.h), so each line carries its kind: batch mode ends with
+// a failure status after an error, and --quiet drops information.
 #pragma once
 
 #include <array>
@@ -19,33 +18,28 @@
 #include <string_view>
 #include <vector>
 
+#include "core/message_catalogue.h"
+
 namespace kelvorin {
 
 class Messages {
 public:
     virtual ~Messages() = default;
-    void show_message(std::string_view text) { show_line(1, text); }
-    void show_message2(std::string_view text) { show_line(2, text); }
-    void show_message3(std::string_view text) { show_line(3, text); }
-    void clear_messages() { show_line(kClearLines, {}); }
-    void show_information(std::string_view text) {
-        shown_ = true;
-        write_information(text);
-    }
+    void show_message(const Message& message) { show_line(1, message); }
+    void show_message2(const Message& message) { show_line(2, message); }
+    void show_message3(const Message& message) { show_line(3, message); }
+    void clear_messages() { show_line(kClearLines, Message()); }
     bool message_shown() const { return shown_; }
 
-    // Line 1, 2 or 3 with its text, or kClearLines.
+    // Line 1, 2 or 3 with its message, or kClearLines.
     static constexpr int kClearLines = 0;
-    void show_line(int line, std::string_view text) {
+    void show_line(int line, const Message& message) {
         shown_ = line != kClearLines;
-        write_line(line, text);
+        write_line(line, message);
     }
 
 private:
-    virtual void write_line(int line, std::string_view text) = 0;
-    // Line 1 marked as information; sinks that make no difference write it
-    // as line 1.
-    virtual void write_information(std::string_view text) { write_line(1, text); }
+    virtual void write_line(int line, const Message& message) = 0;
     bool shown_ = false;
 };
 
@@ -58,17 +52,16 @@ class MessageLog : public Messages {
 public:
     struct Entry {
         int line;
-        std::string text;
-        bool information = false;
+        Message message;
     };
 
     MessageLog() = default;
     explicit MessageLog(Messages& target) : target_(&target) {}
 
     // The current text of line 1, 2 or 3.
-    const std::string& line(int number) const { return lines_.at(static_cast<std::size_t>(number - 1)); }
+    const std::string& line(int number) const { return lines_.at(static_cast<std::size_t>(number - 1)).text(); }
     // The last text shown on line 1, or "" when nothing was shown.
-    const std::string& last() const { return lines_[0]; }
+    const std::string& last() const { return lines_[0].text(); }
     const std::vector<Entry>& entries() const { return entries_; }
     // The texts shown, in order (clearing leaves no entry here).
     const std::vector<std::string>& log() const { return texts_; }
@@ -86,18 +79,16 @@ public:
     void pass_on(Messages& target) const;
 
 private:
-    void write_line(int line, std::string_view text) override;
-    void write_information(std::string_view text) override;
+    void write_line(int line, const Message& message) override;
 
     Messages* target_ = nullptr;
-    bool line1_information_ = false;
-    std::array<std::string, 3> lines_;
+    std::array<Message, 3> lines_;
     std::vector<Entry> entries_;
     std::vector<std::string> texts_;
 };
 
-// printf-style formatting into a std::string, for message texts such as
-// "Unable to open file %s".
+// printf-style formatting into a std::string, for texts that are not
+// messages (a saved file's lines, a table row, a trace line).
 std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string format_text_va(const char* format, va_list args);
 

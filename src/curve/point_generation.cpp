@@ -17,7 +17,7 @@ std::size_t index(int value) { return static_cast<std::size_t>(value); }
 // message instead of reaching scaling and drawing.
 bool finite_point(double x, double y, int slot, double variable, Messages& messages) {
     if (std::isfinite(x) && std::isfinite(y)) return true;
-    messages.show_message(format_text("Value out of range in function %d at %G", slot + 1, variable));
+    messages.show_message(msg::kValueOutOfRange(slot + 1, variable));
     return false;
 }
 
@@ -83,7 +83,7 @@ bool polar_parametric_point(const FunctionSlot& slot, double t, double& x, doubl
 bool compute_points(const PlotSettings& settings, PointBuffer& points, Messages& messages) {
     const auto& slots = settings.functions;
     if (std::none_of(slots.begin(), slots.end(), [](const FunctionSlot& slot) { return slot.defined(); })) {
-        messages.show_message("No functions have been specified");
+        messages.show_message(msg::kNoFunctions);
         return false;
     }
     const int kind = settings.plot_kind;
@@ -94,15 +94,13 @@ bool compute_points(const PlotSettings& settings, PointBuffer& points, Messages&
             const bool has_primary = static_cast<bool>(slot.primary_code);
             const bool has_secondary = static_cast<bool>(slot.secondary_code);
             if (has_primary && !has_secondary) {
-                messages.show_message(
-                    format_text(parametric ? "Function for X%ld not defined" : "Function for A%ld not defined",
-                                static_cast<long>(c + 1)));
+                messages.show_message(parametric ? msg::kFunctionForXNotDefined(c + 1)
+                                                 : msg::kFunctionForANotDefined(c + 1));
                 return false;
             }
             if (has_secondary && !has_primary) {
-                messages.show_message(
-                    format_text(parametric ? "Function for Y%ld not defined" : "Function for R%ld not defined",
-                                static_cast<long>(c + 1)));
+                messages.show_message(parametric ? msg::kFunctionForYNotDefined(c + 1)
+                                                 : msg::kFunctionForRNotDefined(c + 1));
                 return false;
             }
         }
@@ -110,8 +108,8 @@ bool compute_points(const PlotSettings& settings, PointBuffer& points, Messages&
     // NUMPOINTS keeps n in 2..2000; the clamp only guards the buffer.
     const int n = std::clamp<int>(settings.numpoints, 2, kMaxPoints);
     if (n > 10) {
-        messages.show_information("Computing...");
-        if (!settings.title.empty()) messages.show_message2(settings.title);
+        messages.show_message(msg::kComputing);
+        if (!settings.title.empty()) messages.show_message2(msg::kUserText(settings.title.c_str()));
     }
     const double step = (settings.domain_max - settings.domain_min) / static_cast<double>(n - 1);
     switch (kind) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+#include "core/message_catalogue.h"
 
 namespace kelvorin::expr {
 
@@ -30,7 +30,7 @@ enum class CompileError : std::int16_t {
     AlreadyShown,
 };
 
-// The message text for an error; empty for None and AlreadyShown.
-std::string_view compile_error_message(CompileError error);
+// The message for an error; null for None and AlreadyShown.
+const MessageEntry<>* compile_error_message(CompileError error);
 
 }  // namespace kelvorin::expr

@@ -35,7 +35,7 @@ void parse_call(CompilerState& state, ExpressionNode* node) {
     node->kind = NodeKind::Call;
     const BuiltinEntry* entry = find_builtin(node->name);
     if (!entry) {
-        state.messages->show_message(format_text("Unrecognized function name: '%s'", node->name));
+        state.messages->show_message(msg::kUnrecognizedFunctionName(node->name));
         state.message_shown = true;
         state.compile_error = CompileError::AlreadyShown;
         return;
@@ -206,8 +206,8 @@ char* ExpressionCompiler::scan_position() const { return state_->scan_position; 
 void ExpressionCompiler::set_node_limit(std::size_t limit) { state_->node_limit = limit; }
 
 void ExpressionCompiler::report_compile_error(int error) {
-    const std::string_view text = compile_error_message(static_cast<CompileError>(error));
-    if (!text.empty()) messages_.show_message(text);
+    if (const MessageEntry<>* message = compile_error_message(static_cast<CompileError>(error)))
+        messages_.show_message(*message);
 }
 
 CompiledExpression ExpressionCompiler::compile_expression(char* text, bool whole_text) {
@@ -261,7 +261,7 @@ CompiledExpression ExpressionCompiler::compile_expression(char* text, bool whole
         // Only the first message of a failed compilation is shown.
         if (!state.message_shown) {
             if (state.compile_error == CompileError::AlreadyShown) {
-                if (!fold.failure_text.empty()) messages_.show_message(fold.failure_text);
+                if (fold.failure) messages_.show_message(*fold.failure);
             } else {
                 report_compile_error(static_cast<int>(state.compile_error));
             }

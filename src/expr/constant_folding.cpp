@@ -42,10 +42,11 @@ bool fold_elliptic(FoldContext& context, double& value, Routine routine) {
     if (!ok) {
         // A failed elliptic integral has no value: the compilation fails with its message.
         context.error = CompileError::AlreadyShown;
-        context.failure_text = capture.log().empty() ? std::string() : capture.log().back();
+        context.failure.reset();
+        if (!capture.entries().empty()) context.failure = capture.entries().back().message;
         return false;
     }
-    for (const std::string& text : capture.log()) context.messages.show_message(text);
+    capture.pass_on(context.messages);
     return true;
 }
 
@@ -161,11 +162,11 @@ bool fold_function(BuiltinFunction code, double a, double b, double c, double& v
     case F::Betai:
         value = 0.0;
         if (a < 0.0 || a > 1.0) {
-            context.messages.show_message("Invalid x value for BETAI function");
+            context.messages.show_message(msg::kBetaiInvalidX);
         } else if (b <= 0.0) {
-            context.messages.show_message("Invalid a argument for BETAI function");
+            context.messages.show_message(msg::kBetaiInvalidA);
         } else if (c <= 0.0) {
-            context.messages.show_message("Invalid b argument for BETAI function");
+            context.messages.show_message(msg::kBetaiInvalidB);
         } else {
             value = betai(b, c, a, context.messages);
         }
@@ -173,7 +174,7 @@ bool fold_function(BuiltinFunction code, double a, double b, double c, double& v
     case F::Gammaln:
         value = 0.0;
         if (a <= 0.0) {
-            context.messages.show_message("Invalid argument to gammln function");
+            context.messages.show_message(msg::kGammalnInvalidArgument);
         } else {
             value = gammln(a);
         }

@@ -5,7 +5,7 @@
 // last is the one that counts. Nodes are folded in place.
 #pragma once
 
-#include <string>
+#include <optional>
 
 #include "core/messages.h"
 #include "expr/compile_errors.h"
@@ -16,7 +16,7 @@ namespace kelvorin::expr {
 struct FoldContext {
     CompileError& error;   // the compilation's error, overwritten by each new error
     Messages& messages;    // where the value routines' messages go
-    std::string failure_text;  // the message of an AlreadyShown error set here
+    std::optional<Message> failure;  // the message of an AlreadyShown error set here
 };
 
 // Returns the node that replaces `node` (the same node, folded in place).

@@ -13,11 +13,11 @@ constexpr double kHalfPi = 1.5707963267948966;
 
 // Swallows the messages of a context that has none.
 class SilentMessages : public Messages {
-    void write_line(int, std::string_view) override {}
+    void write_line(int, const Message&) override {}
 };
 
-bool fail(const EvaluationContext& context, std::string_view text) {
-    show_evaluation_message(context, text);
+bool fail(const EvaluationContext& context, const Message& message) {
+    show_evaluation_message(context, message);
     return false;
 }
 
@@ -39,7 +39,7 @@ inline bool operand(const ExpressionNode* node, double variable, double& value, 
 
 bool walk(const ExpressionNode* node, double variable, double& result, const EvaluationContext& context, int depth) {
     if (!node) return false;
-    if (depth > kMaxTreeDepth) return fail(context, "Invalid expression");
+    if (depth > kMaxTreeDepth) return fail(context, msg::kInvalidExpression);
     switch (node->kind) {
     case NodeKind::Constant: result = node->value; return true;
     case NodeKind::Variable: result = variable; return true;
@@ -66,29 +66,29 @@ bool walk(const ExpressionNode* node, double variable, double& result, const Eva
     case NodeKind::Subtract: result = left - right; return true;
     case NodeKind::Multiply: result = left * right; return true;
     case NodeKind::Divide:
-        if (right == 0.0) return fail(context, "Attempted division by zero");
+        if (right == 0.0) return fail(context, msg::kDivisionByZero);
         result = left / right;
         return true;
     case NodeKind::Modulo:
-        if (right == 0.0) return fail(context, "Modulo 0 attempted");
+        if (right == 0.0) return fail(context, msg::kModuloZero);
         result = std::fmod(left, right);
         return true;
     case NodeKind::Power: result = evaluation_power(left, right); return true;
     case NodeKind::Negate: result = -right; return true;
-    default: return fail(context, "Invalid expression");
+    default: return fail(context, msg::kInvalidExpression);
     }
 }
 
 }  // namespace
 
-void show_evaluation_message(const EvaluationContext& context, std::string_view text) {
-    if (context.messages) context.messages->show_message(text);
+void show_evaluation_message(const EvaluationContext& context, const Message& message) {
+    if (context.messages) context.messages->show_message(message);
 }
 
 bool read_parameter(int number, double& value, const EvaluationContext& context) {
     if (number < 0 || number > 9 || !context.param_defined || !context.param_value ||
         !context.param_defined[number]) {
-        return fail(context, format_text("Parameter P%d has not been defined", number));
+        return fail(context, msg::kParameterNotDefined(number));
     }
     value = context.param_value[number];
     return true;
@@ -100,11 +100,11 @@ bool evaluate_call(int code, double a, double b, double c, double& result, const
     using F = BuiltinFunction;
     switch (static_cast<F>(code)) {
     case F::Acos:
-        if (a < -1.0 || a > 1.0) return fail(context, "ACOS argument not in range -1 to 1");
+        if (a < -1.0 || a > 1.0) return fail(context, msg::kAcosOutOfRange);
         result = std::acos(a);
         return true;
     case F::Asin:
-        if (a < -1.0 || a > 1.0) return fail(context, "ASIN argument not in range -1 to 1");
+        if (a < -1.0 || a > 1.0) return fail(context, msg::kAsinOutOfRange);
         result = std::asin(a);
         return true;
     case F::Atan: result = std::atan(a); return true;
@@ -116,19 +116,19 @@ bool evaluate_call(int code, double a, double b, double c, double& result, const
     case F::Tanh: result = std::tanh(a); return true;
     case F::Abs: result = std::fabs(a); return true;
     case F::Log:
-        if (a <= 0.0) return fail(context, "Attempt to take log of zero or negative");
+        if (a <= 0.0) return fail(context, msg::kLogOfZeroOrNegative);
         result = std::log(a);
         return true;
     case F::Log10:
-        if (a <= 0.0) return fail(context, "Attempt to take log of zero or negative");
+        if (a <= 0.0) return fail(context, msg::kLogOfZeroOrNegative);
         result = std::log10(a);
         return true;
     case F::Sqrt:
-        if (a < 0.0) return fail(context, "Attempt to take square root of negative number");
+        if (a < 0.0) return fail(context, msg::kSquareRootOfNegativeNumber);
         result = std::sqrt(a);
         return true;
     case F::Tan:
-        if (std::fabs(a - kHalfPi) < 1e-20) return fail(context, "TAN function argument = PI/2");
+        if (std::fabs(a - kHalfPi) < 1e-20) return fail(context, msg::kTanAtHalfPi);
         result = std::tan(a);
         return true;
     case F::Deg: result = a * 57.29577951308232; return true;
@@ -139,19 +139,19 @@ bool evaluate_call(int code, double a, double b, double c, double& result, const
             return true;
         }
         const double t = std::tan(a);
-        if (t == 0.0) return fail(context, "COT function is infinite");
+        if (t == 0.0) return fail(context, msg::kCotInfinite);
         result = 1.0 / t;
         return true;
     }
     case F::Sec: {
         const double cosine = std::cos(a);
-        if (cosine == 0.0) return fail(context, "SEC function is infinite");
+        if (cosine == 0.0) return fail(context, msg::kSecInfinite);
         result = 1.0 / cosine;
         return true;
     }
     case F::Csc: {
         const double sine = std::sin(a);
-        if (sine == 0.0) return fail(context, "CSC function is infinite");
+        if (sine == 0.0) return fail(context, msg::kCscInfinite);
         result = 1.0 / sine;
         return true;
     }
@@ -162,20 +162,20 @@ bool evaluate_call(int code, double a, double b, double c, double& result, const
     case F::Step: result = b < a ? 0.0 : 1.0; return true;
     case F::Pulse: result = (a <= b && b <= c) ? 1.0 : 0.0; return true;
     case F::Gamma: {
-        if (a < -4.0 || a > 170.0) return fail(context, "Gamma function argument out of range");
+        if (a < -4.0 || a > 170.0) return fail(context, msg::kGammaOutOfRange);
         const double g = reciprocal_gamma(a);
-        if (g == 0.0) return fail(context, "Gamma function is infinite");
+        if (g == 0.0) return fail(context, msg::kGammaInfinite);
         result = 1.0 / g;
         return true;
     }
     case F::Gammai:
-        if (a < -4.0 || a > 170.0) return fail(context, "Gammai function argument out of range");
+        if (a < -4.0 || a > 170.0) return fail(context, msg::kGammaiOutOfRange);
         result = reciprocal_gamma(a);
         return true;
     case F::Fac: {
-        if (a < -5.0 || a > 169.0) return fail(context, "Factorial function argument out of range");
+        if (a < -5.0 || a > 169.0) return fail(context, msg::kFactorialOutOfRange);
         const double g = reciprocal_gamma(a + 1.0);
-        if (g == 0.0) return fail(context, "Factorial function is infinite");
+        if (g == 0.0) return fail(context, msg::kFactorialInfinite);
         result = 1.0 / g;
         return true;
     }
@@ -183,21 +183,21 @@ bool evaluate_call(int code, double a, double b, double c, double& result, const
     case F::J1: result = ::j1(a); return true;
     case F::Jn: result = ::jn(truncate_to_int16(a), b); return true;
     case F::Y0:
-        if (a <= 0.0) return fail(context, "Argument to Y0 function is negative or zero");
+        if (a <= 0.0) return fail(context, msg::kY0ArgumentNotPositive);
         result = ::y0(a);
         return true;
     case F::Y1:
-        if (a <= 0.0) return fail(context, "Argument to Y1 function is negative or zero");
+        if (a <= 0.0) return fail(context, msg::kY1ArgumentNotPositive);
         result = ::y1(a);
         return true;
     case F::Yn:
-        if (b <= 0.0) return fail(context, "Argument to YN function is negative or zero");
+        if (b <= 0.0) return fail(context, msg::kYnArgumentNotPositive);
         result = ::yn(truncate_to_int16(a), b);
         return true;
     case F::Cheby: {
         // The sign is tested before truncation: toward zero, -1 + 0.00001 would become order 0.
         const double order = a + 0.00001;
-        if (order < 0.0) return fail(context, "Arg 1 (order) negative for Chebyshev function");
+        if (order < 0.0) return fail(context, msg::kChebyshevOrderNegative);
         result = chebyshev_t(truncate_to_int16(order), b);
         return true;
     }
@@ -206,20 +206,20 @@ bool evaluate_call(int code, double a, double b, double c, double& result, const
     case F::Eic1: return complete_elliptic_first(a, result, messages);
     case F::Eic2: return complete_elliptic_second(a, result, messages);
     case F::Betai:
-        if (a < 0.0 || a > 1.0) return fail(context, "Invalid x value for BETAI function");
-        if (b <= 0.0) return fail(context, "Invalid a argument for BETAI function");
-        if (c <= 0.0) return fail(context, "Invalid b argument for BETAI function");
+        if (a < 0.0 || a > 1.0) return fail(context, msg::kBetaiInvalidX);
+        if (b <= 0.0) return fail(context, msg::kBetaiInvalidA);
+        if (c <= 0.0) return fail(context, msg::kBetaiInvalidB);
         result = betai(b, c, a, messages);
         return true;
     case F::Gammaln:
-        if (a <= 0.0) return fail(context, "Invalid argument to gammln function");
+        if (a <= 0.0) return fail(context, msg::kGammalnInvalidArgument);
         result = gammln(a);
         return true;
     case F::Parea: result = normal_area(a, messages); return true;
     case F::Erf: result = error_function(a, messages); return true;
     case F::Npd: result = normal_density(a, b, c); return true;
     }
-    return fail(context, "Unknown function");
+    return fail(context, msg::kUnknownFunction);
 }
 
 bool evaluate_tree(const ExpressionNode* node, double variable, double& result, const EvaluationContext& context) {

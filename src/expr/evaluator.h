@@ -4,8 +4,6 @@
 // routines, so both forms give the same values, messages and error order.
 #pragma once
 
-#include <string_view>
-
 #include "expr/expression.h"
 
 namespace kelvorin::expr {
@@ -21,8 +19,8 @@ bool evaluate_call(int code, double a, double b, double c, double& result, const
 // Parameter P<number>; false after "Parameter P%d has not been defined".
 bool read_parameter(int number, double& value, const EvaluationContext& context);
 
-// Shows a text on the first message line of the context (if it has one).
-void show_evaluation_message(const EvaluationContext& context, std::string_view text);
+// Shows a message on the first message line of the context (if it has one).
+void show_evaluation_message(const EvaluationContext& context, const Message& message);
 
 // x^y as the evaluator computes it: exponents 2 and 3 by multiplication.
 inline double evaluation_power(double left, double right);

@@ -126,7 +126,7 @@ double betai_fraction(double a, double b, double x) {
 
 double betai(double a, double b, double x, Messages& messages) {
     if (x < 0.0 || x > 1.0) {
-        messages.show_message("Invalid x value for betai function");
+        messages.show_message(msg::kBetaiRoutineInvalidX);
         return -1.0;
     }
     double bt = 0.0;
@@ -140,7 +140,7 @@ double betai(double a, double b, double x, Messages& messages) {
 double gser(double a, double x, double& gln, Messages& messages) {
     gln = gammln(a);
     if (x <= 0.0) {
-        if (x < 0.0) messages.show_message("x is negative in gser");
+        if (x < 0.0) messages.show_message(msg::kGserNegativeX);
         return 0.0;
     }
     double ap = a;
@@ -152,7 +152,7 @@ double gser(double a, double x, double& gln, Messages& messages) {
         sum += del;
         if (std::fabs(del) < kGammaTolerance * std::fabs(sum)) break;
         if (n == kGammaIterations) {
-            messages.show_message("a too large or itmax too small in routine gser");
+            messages.show_message(msg::kGserNoConvergence);
         }
     }
     // Decision: without convergence the partial sum is still the best estimate, so it is delivered.
@@ -177,7 +177,7 @@ double gcf(double a, double x, double& gln, Messages& messages) {
             if (std::fabs((g - gold) / g) < kGammaTolerance) break;
             gold = g;
         }
-        if (n == kGammaIterations) messages.show_message("a too large, itmax too small in gcf");
+        if (n == kGammaIterations) messages.show_message(msg::kGcfNoConvergence);
     }
     // Decision: without convergence the last approximation of the fraction is delivered.
     return std::exp(a * std::log(x) - gln - x) * g;
@@ -187,7 +187,7 @@ double gammp(double a, double x, Messages& messages) {
     // A NaN argument is no convergence problem: it gives NaN without a message.
     if (std::isnan(a) || std::isnan(x)) return kNaN;
     if (x < 0.0 || a <= 0.0) {
-        messages.show_message("Invalid argument to gammp");
+        messages.show_message(msg::kGammpInvalidArgument);
         return 0.0;
     }
     // P(a, +inf) = 1; the fraction cannot be run at infinity.
@@ -280,7 +280,7 @@ bool complete_elliptic_first(double alpha, double& result, Messages& messages) {
     const double s = std::sin(alpha);
     const double q = 1.0 - s * s;
     if (!(q > 0.0)) {
-        messages.show_message("Invalid argument to EIC1 function");
+        messages.show_message(msg::kEic1InvalidArgument);
         return false;
     }
     result = elliptic_complete_general(std::sqrt(q), 1.0, 1.0);
@@ -291,7 +291,7 @@ bool complete_elliptic_second(double alpha, double& result, Messages& messages) 
     const double s = std::sin(alpha);
     const double q = 1.0 - s * s;
     if (!(q >= 0.0)) {
-        messages.show_message("Invalid argument to EIC2 function");
+        messages.show_message(msg::kEic2InvalidArgument);
         return false;
     }
     double kc = std::sqrt(q);
@@ -309,8 +309,7 @@ bool elliptic_any_amplitude(bool second_kind, double alpha, double phi, double& 
     const double s = std::sin(alpha);
     const double q = 1.0 - s * s;
     if (!(q >= 0.0)) {
-        messages.show_message(second_kind ? "Invalid first argument to EI2 function"
-                                          : "Invalid first argument to EI1 function");
+        messages.show_message(second_kind ? msg::kEi2InvalidFirstArgument : msg::kEi1InvalidFirstArgument);
         return false;
     }
     double kc = std::sqrt(q);

@@ -196,8 +196,8 @@ private:
     int depth_ = 0;
 };
 
-bool fail(const EvaluationContext& context, const char* text) {
-    show_evaluation_message(context, text);
+bool fail(const EvaluationContext& context, const Message& message) {
+    show_evaluation_message(context, message);
     return false;
 }
 
@@ -272,11 +272,11 @@ inline bool run(const Instruction* ip, double* stack, double v, double& result, 
 #define PUSH_V *++below = top
 #define ARITH(op, left, right) top = (left)op(right); break
 #define DIVIDE(left, right)                                                        \
-    if ((right) == 0.0) return fail(context, "Attempted division by zero"); \
+    if ((right) == 0.0) return fail(context, msg::kDivisionByZero); \
     top = (left) / (right);                                                        \
     break
 #define MODULO(left, right)                                                 \
-    if ((right) == 0.0) return fail(context, "Modulo 0 attempted"); \
+    if ((right) == 0.0) return fail(context, msg::kModuloZero); \
     top = std::fmod((left), (right));                                       \
     break
         case Op::Add: ARITH(+, POP, top);
@@ -308,7 +308,7 @@ inline bool run(const Instruction* ip, double* stack, double v, double& result, 
         case Op::VarSubC: PUSH_V; ARITH(-, V, C);
         case Op::VarMulC: PUSH_V; ARITH(*, V, C);
         case Op::VarDivC:
-            if (C == 0.0) return fail(context, "Attempted division by zero");
+            if (C == 0.0) return fail(context, msg::kDivisionByZero);
             PUSH_V;
             ARITH(/, V, C);
         case Op::VarPowC: PUSH_V; top = std::pow(V, C); break;
@@ -321,7 +321,7 @@ inline bool run(const Instruction* ip, double* stack, double v, double& result, 
         case Op::AddVarCubeMulC: ARITH(+, top, (V * V * V) * C);
         case Op::MulCAdd: ARITH(+, POP, top * C);
         case Op::DivCAdd:
-            if (C == 0.0) return fail(context, "Attempted division by zero");
+            if (C == 0.0) return fail(context, msg::kDivisionByZero);
             ARITH(+, POP, top / C);
 #undef POP
 #undef C
@@ -336,7 +336,7 @@ inline bool run(const Instruction* ip, double* stack, double v, double& result, 
         case Op::Cos: top = std::cos(top); break;
         case Op::Exp: top = std::exp(top); break;
         case Op::Sqrt:
-            if (top < 0.0) return fail(context, "Attempt to take square root of negative number");
+            if (top < 0.0) return fail(context, msg::kSquareRootOfNegativeNumber);
             top = std::sqrt(top);
             break;
         case Op::Abs: top = std::fabs(top); break;

@@ -30,8 +30,8 @@ void step_back(CompilerState& state) { state.scan_position = state.last_read; }
 
 void set_error(CompilerState& state, CompileError error) { state.compile_error = error; }
 
-void show_now(CompilerState& state, const std::string& text) {
-    state.messages->show_message(text);
+void show_now(CompilerState& state, const Message& message) {
+    state.messages->show_message(message);
     state.message_shown = true;
     set_error(state, CompileError::AlreadyShown);
 }
@@ -163,7 +163,7 @@ ExpressionNode* next_token(CompilerState& state) {
         return node;
     default: break;
     }
-    show_now(state, format_text("Invalid item in expression: '%c'", c));
+    show_now(state, msg::kInvalidItem(c));
     delete node;
     return nullptr;
 }
@@ -198,7 +198,7 @@ void resolve_name(CompilerState& state, ExpressionNode& node) {
         node.subcode = static_cast<std::uint8_t>(name[1] - '0');
         return;
     }
-    show_now(state, format_text("Invalid word or variable name: '%s'", node.name));
+    show_now(state, msg::kInvalidWord(node.name));
 }
 
 }  // namespace kelvorin::expr

@@ -25,7 +25,7 @@ struct PictureFileOptions {
 class PlotFileWriter : public plot::PictureWriter {
 public:
     PlotFileWriter(render::SmoothRenderer& renderer, PictureFileOptions options,
-                   std::function<void(const std::string&)> report = {})
+                   std::function<void(const Message&)> report = {})
         : renderer_(renderer), options_(options), report_(std::move(report)) {}
 
     bool write_picture(const std::string& path, int width, int height, const std::uint8_t* indices,
@@ -38,7 +38,7 @@ public:
 private:
     render::SmoothRenderer& renderer_;
     PictureFileOptions options_;
-    std::function<void(const std::string&)> report_;
+    std::function<void(const Message&)> report_;
     bool font_failure_reported_ = false;
 };
 

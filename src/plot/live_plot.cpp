@@ -61,7 +61,7 @@ std::string plot_signature(const PlotSettings& s, const PointBuffer& points) {
 bool LivePlot::register_fonts() {
     const std::optional<std::string> path = find_font_ ? find_font_(kScreenFontFile) : std::nullopt;
     if (!path || screen_.register_fonts(*path) <= 0) {
-        message_ = {"Unable to open KELVORIN.FON font file."};
+        message_ = {msg::kUnableToOpenFontFile(kScreenFontFile).text()};
         return false;
     }
     fonts_registered_ = true;

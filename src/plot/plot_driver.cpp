@@ -57,7 +57,7 @@ bool PlotDriver::prepare_plot() {
     }
     compute_scaling(context_.frame, settings, context_.points, settings.label_on || settings.grid_on, trace());
     if (!scalable(find_data_ranges(settings, context_.points), context_.frame)) {
-        context_.messages.show_message("Values are too large to plot");
+        context_.messages.show_message(msg::kValuesTooLargeToPlot);
         return false;
     }
     return true;
@@ -75,9 +75,9 @@ int PlotDriver::register_plot_fonts() {
     const auto registers = [&screen](const std::string& path) { return screen.register_fonts(path) > 0; };
     if (context_.fonts.find(kScreenFontFile, FontKind::screen, registers)) fonts_registered_ = true;
     if (!fonts_registered_) {
-        context_.messages.show_message("Unable to open KELVORIN.FON font file.");
-        context_.messages.show_message2("You may either place the font file in the current directory");
-        context_.messages.show_message3("or put an 'export KELVORIN=directory' line in your shell start-up file.");
+        context_.messages.show_message(msg::kUnableToOpenFontFile(kScreenFontFile));
+        context_.messages.show_message2(msg::kPlaceFontFile);
+        context_.messages.show_message3(msg::kExportKelvorinDirectory);
         return 0;
     }
     screen.set_color(2);
@@ -95,11 +95,11 @@ void PlotDriver::open_graphics(bool printing) {
     if (!printing) return;
     const std::optional<PageGeometry> page = page_geometry(settings.printer_resolution, settings.print_width);
     if (!page) {
-        context_.messages.show_message(format_text("Print width %lG is too small to print", settings.print_width));
+        context_.messages.show_message(msg::kPrintWidthTooSmall(settings.print_width));
         return;
     }
     if (!canvas.begin_page(page->width_dots, page->height_dots, page->resolution_code)) {
-        context_.messages.show_message(canvas.failure().value_or("Unable to start the printer page"));
+        context_.messages.show_message(canvas.failure().value_or(msg::kUnableToStartPrinterPage));
         return;
     }
     canvas.set_window(0, kWindowWidth, 0, kWindowHeight);
@@ -139,14 +139,14 @@ void PlotDriver::write_picture_files() {
         if (*pattern == kStandardOutputPattern && picture_count_ > 1) {
             // The first plot went to standard output; a second one after it
             // would make the stream unreadable.
-            context_.messages.show_message("Only the first plot is written to standard output");
+            context_.messages.show_message(msg::kOnlyFirstPlotToStandardOutput);
             continue;
         }
         const std::string path = picture_file_name(*pattern, picture_count_);
         // Without a writer attached the file cannot be made; that is said, not passed over.
         const bool written = writer_ != nullptr &&
                              writer_->write_plot(format, path, context_.devices.picture, context_.devices.screen);
-        if (!written) context_.messages.show_message(format_text("Unable to write file %s", path.c_str()));
+        if (!written) context_.messages.show_message(msg::kUnableToWriteFile(path.c_str()));
     }
 }
 

@@ -73,14 +73,14 @@ bool send_page(const RasterCanvas& canvas, const std::string& device_name, Messa
     }
     std::unique_ptr<PrinterPort> port = open_printer_port(device_name, launcher);
     if (port == nullptr) {
-        messages.show_message(format_text("Cannot open printer: %s", device_name.c_str()));
+        messages.show_message(msg::kCannotOpenPrinter(device_name.c_str()));
         return false;
     }
     const bool written = write_pcl_page(canvas, *port);
     const bool finished = port->finish();
     // A failed write or close is reported, never taken for a printed page.
     if (!written || !finished) {
-        messages.show_message(format_text("Error writing to printer: %s", device_name.c_str()));
+        messages.show_message(msg::kErrorWritingToPrinter(device_name.c_str()));
         return false;
     }
     return true;

@@ -87,7 +87,7 @@ bool RasterCanvas::begin_page(int width_dots, int height_dots, int resolution_co
                                  : (height_dots + rows_per_band - 1) / rows_per_band;
         if (bands > kMaxBands) {
             width_dots_ = height_dots_ = 0;
-            failure_ = "Too many memory segments required";
+            failure_ = msg::kTooManyMemorySegments;
             return false;
         }
         bytes_per_row_ = static_cast<int>(bytes_per_row);
@@ -97,7 +97,7 @@ bool RasterCanvas::begin_page(int width_dots, int height_dots, int resolution_co
             bitmap_.assign(static_cast<std::size_t>(bytes_per_row) * static_cast<std::size_t>(height_dots), 0);
         } catch (const std::bad_alloc&) {
             width_dots_ = height_dots_ = 0;
-            failure_ = "Insufficient memory space available";
+            failure_ = msg::kInsufficientMemory;
             return false;
         }
         long long remaining = height_dots;
@@ -325,7 +325,7 @@ void RasterCanvas::draw_thick_line(int col1, int row1, int col2, int row2, int w
     }
     if (!fits) {
         // A full edge-point list abandons the line (a partial list pairs wrongly) and the print.
-        failure_ = format_text("Too many array points: %d", static_cast<int>(kMaxEdgePoints));
+        failure_ = msg::kTooManyArrayPoints(static_cast<int>(kMaxEdgePoints));
         edge_points_.clear();
         return;
     }

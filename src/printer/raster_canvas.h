@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "core/message_catalogue.h"
+
 namespace kelvorin {
 
 struct EdgePoint {
@@ -57,7 +59,7 @@ public:
     void set_line_width(int width) { line_width_ = width; }
 
     // The failure that stopped this page, if any.
-    const std::optional<std::string>& failure() const { return failure_; }
+    const std::optional<Message>& failure() const { return failure_; }
     bool failed() const { return failure_.has_value(); }
 
     // --- Page geometry and state -------------------------------------------
@@ -136,7 +138,7 @@ private:
     int cur_row_ = 0;
     int line_width_ = 1;
     std::vector<EdgePoint> edge_points_;
-    std::optional<std::string> failure_;
+    std::optional<Message> failure_;
 };
 
 }  // namespace kelvorin

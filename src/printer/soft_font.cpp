@@ -11,7 +11,6 @@ namespace kelvorin {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
-constexpr char kDamaged[] = "Font file is damaged or invalid";
 // Command letters longer than this (real ones are two bytes) mark a damaged file.
 constexpr std::size_t kMaxCommandLetters = 8;
 // A soft-font file larger than this is not a soft-font file.
@@ -28,8 +27,8 @@ int be16_signed(const std::uint8_t* p) { return static_cast<std::int16_t>(be16(p
 
 struct ParseResult {
     bool ok = true;
-    std::string message;        // first message line on failure
-    std::string second_line;    // optional second line
+    const MessageEntry<>* message = nullptr;      // first message line on failure
+    const MessageEntry<>* second_line = nullptr;  // optional second line
 };
 
 // The fields of a character descriptor; the raster rows follow it.
@@ -57,11 +56,11 @@ ParseResult parse_fonts(std::string_view text, std::vector<std::unique_ptr<SoftF
     std::size_t pos = 0;
     SoftFont* target = nullptr;
     int code = -1;
-    auto damaged = [] { return ParseResult{false, kDamaged, {}}; };
+    auto damaged = [] { return ParseResult{false, &msg::kFontFileDamaged}; };
     auto is_digit = [](std::uint8_t b) { return b >= '0' && b <= '9'; };
 
     while (pos < size) {
-        if (data[pos++] != kEsc) return {false, "First character of command is not ESC", kDamaged};
+        if (data[pos++] != kEsc) return {false, &msg::kFontCommandNotEscape, &msg::kFontFileDamaged};
         // An escape sequence cut off by the end of the file: damaged.
         if (pos >= size) return damaged();
         const std::uint8_t c = data[pos++];
@@ -85,7 +84,7 @@ ParseResult parse_fonts(std::string_view text, std::vector<std::unique_ptr<SoftF
         const std::string_view name(command.data(), letters);
 
         if (name == ")sW") {
-            if (value > SoftFontSet::kMaxDescriptorBytes) return {false, "Font descriptor block too long", {}};
+            if (value > SoftFontSet::kMaxDescriptorBytes) return {false, &msg::kFontDescriptorTooLong};
             // A descriptor too short to hold the pitch and height fields is damaged.
             if (value < kMinDescriptorBytes) return damaged();
             if (size - pos < static_cast<std::size_t>(value)) return damaged();
@@ -175,8 +174,8 @@ bool SoftFontSet::load_font_file(const std::string& name, const FontFileOpener& 
     const bool read_error = std::ferror(file) != 0;
     std::fclose(file);
     if (too_big || read_error) {
-        failure_ = kDamaged;
-        messages.show_message(kDamaged);
+        failure_ = msg::kFontFileDamaged;
+        messages.show_message(*failure_);
         return false;
     }
     const std::size_t fonts_before = fonts_.size();
@@ -184,8 +183,8 @@ bool SoftFontSet::load_font_file(const std::string& name, const FontFileOpener& 
     // A font file that defines no font (an empty file among them) cannot
     // print a letter: it is reported like a damaged one.
     if (fonts_.size() == fonts_before) {
-        failure_ = kDamaged;
-        messages.show_message(kDamaged);
+        failure_ = msg::kFontFileDamaged;
+        messages.show_message(*failure_);
         return false;
     }
     return true;
@@ -201,9 +200,9 @@ bool SoftFontSet::load_bytes(std::string bytes, Messages& messages) {
     const ParseResult result = parse_fonts(*source, read);
     if (!result.ok) {
         // Nothing of a damaged file is kept.
-        failure_ = result.message;
-        messages.show_message(result.message);
-        if (!result.second_line.empty()) messages.show_message2(result.second_line);
+        failure_ = *result.message;
+        messages.show_message(*failure_);
+        if (result.second_line != nullptr) messages.show_message2(*result.second_line);
         return false;
     }
     if (read.empty()) return true;

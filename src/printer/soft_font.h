@@ -100,7 +100,7 @@ public:
     // The font at index (< fonts().size()) with its glyphs built.
     const SoftFont& font(std::size_t index);
     const SoftFont* current_font() const { return current_; }
-    const std::optional<std::string>& failure() const { return failure_; }
+    const std::optional<Message>& failure() const { return failure_; }
 
 private:
     bool load_bytes(std::string bytes, Messages& messages);
@@ -109,7 +109,7 @@ private:
     std::vector<std::unique_ptr<const std::string>> sources_;
     std::vector<std::unique_ptr<SoftFont>> fonts_;
     const SoftFont* current_ = nullptr;
-    std::optional<std::string> failure_;
+    std::optional<Message> failure_;
 };
 
 }  // namespace kelvorin

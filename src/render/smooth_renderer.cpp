@@ -237,7 +237,7 @@ void* SmoothRenderer::font_face() {
     font_tried_ = true;
     const std::optional<std::string> path = find_font_ ? find_font_() : std::nullopt;
     if (!path) {
-        font_failure_ = std::string("Unable to open ") + kSmoothFontFile + " font file.";
+        font_failure_ = msg::kUnableToOpenFontFile(kSmoothFontFile);
         return nullptr;
     }
     // The FreeType face must outlive Cairo's face, which Cairo may keep in
@@ -253,7 +253,7 @@ void* SmoothRenderer::font_face() {
     auto freetype = std::make_unique<FreeTypeFace>();
     if (FT_Init_FreeType(&freetype->library) != 0 ||
         FT_New_Face(freetype->library, path->c_str(), 0, &freetype->face) != 0) {
-        font_failure_ = "Unable to read font file " + *path;
+        font_failure_ = msg::kUnableToReadFontFile(path->c_str());
         return nullptr;
     }
     cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(freetype->face, 0);
@@ -262,7 +262,7 @@ void* SmoothRenderer::font_face() {
         face, &kFreeTypeKey, freetype.get(), [](void* data) { delete static_cast<FreeTypeFace*>(data); });
     if (status != CAIRO_STATUS_SUCCESS) {
         cairo_font_face_destroy(face);
-        font_failure_ = "Unable to read font file " + *path;
+        font_failure_ = msg::kUnableToReadFontFile(path->c_str());
         return nullptr;
     }
     freetype.release();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/message_catalogue.h"
 #include "plot/plot_picture.h"
 
 typedef struct _cairo cairo_t;
@@ -63,7 +64,7 @@ public:
     bool render_rgb_into(const plot::PlotPicture& picture, int width, int height, std::vector<std::uint8_t>& rgb);
 
     // Set once loading the font failed: the message that says so.
-    const std::optional<std::string>& font_failure() const { return font_failure_; }
+    const std::optional<Message>& font_failure() const { return font_failure_; }
 
 private:
     struct Font;
@@ -73,7 +74,7 @@ private:
     FontFinder find_font_;
     std::unique_ptr<Font> font_;
     bool font_tried_ = false;
-    std::optional<std::string> font_failure_;
+    std::optional<Message> font_failure_;
 };
 
 }  // namespace kelvorin::render

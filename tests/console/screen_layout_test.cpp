@@ -60,14 +60,14 @@ TEST(ConsoleLayout, MonochromeStartsWithAllColoursSeven) {
 
 TEST(ConsoleMessages, LinesReplaceAndClearAsEachOperationSays) {
     ConsoleFixture f;
-    f.messages.show_message("first");
-    f.messages.show_message2("second");
-    f.messages.show_message3("third");
+    f.messages.show_message(msg::kUserText("first"));
+    f.messages.show_message2(msg::kUserText("second"));
+    f.messages.show_message3(msg::kUserText("third"));
     EXPECT_TRUE(f.messages.message_shown());
-    f.messages.show_message2("new two");
+    f.messages.show_message2(msg::kUserText("new two"));
     EXPECT_EQ(f.row(21).substr(1, 5), "first");
     EXPECT_EQ(f.row(22).substr(1, 8), "new two ");
-    f.messages.show_message("again");
+    f.messages.show_message(msg::kUserText("again"));
     EXPECT_EQ(f.row(21).substr(1, 6), "again ");
     EXPECT_EQ(f.row(22).substr(1, 78), std::string(78, ' '));
     EXPECT_EQ(f.row(23).substr(1, 78), std::string(78, ' '));
@@ -79,7 +79,7 @@ TEST(ConsoleMessages, LinesReplaceAndClearAsEachOperationSays) {
 TEST(ConsoleMessages, LongTextStopsAtColumn78AndKeepsTheFrameAndCursor) {
     ConsoleFixture f;
     f.screen.set_cursor(5, 7);
-    f.messages.show_message(std::string(120, 'x'));
+    f.messages.show_message(msg::kUserText(std::string(120, 'x').c_str()));
     EXPECT_EQ(f.row(21).substr(1, 78), std::string(78, 'x'));
     EXPECT_EQ(f.screen.cell(21, 79).character, 0xB3);
     EXPECT_EQ(f.screen.cell(22, 1).character, ' ');
@@ -93,7 +93,7 @@ TEST(ConsoleLayout, ColourChangeTakesEffectAtRedrawAndClearsMessages) {
     std::string line;
     f.keyboard.press({kKeyEnter});
     ASSERT_EQ(f.read(line), 0);
-    f.messages.show_message("a message");
+    f.messages.show_message(msg::kUserText("a message"));
     f.settings.color_head = 0x17;  // COLORHEAD WHITE ON BLUE
     EXPECT_EQ(f.screen.cell(0, 35).attribute, 3);
     f.console.redraw_console();

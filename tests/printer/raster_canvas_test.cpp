@@ -68,13 +68,13 @@ TEST(RasterCanvasPage, TooManyBandsIsReportedAndTheNextPageWorks) {
     // 32767 dots give 4096 bytes a row, 7 rows a band: 211 rows need 31 bands.
     EXPECT_FALSE(canvas.begin_page(32767, 211, 2));
     ASSERT_TRUE(canvas.failure().has_value());
-    EXPECT_EQ(*canvas.failure(), "Too many memory segments required");
+    EXPECT_EQ(canvas.failure()->text(), "Too many memory segments required");
     canvas.set_window(0, 140, 0, 100);
     canvas.move_to(10, 10);
     canvas.draw_to(50, 50);  // does nothing, ends nothing
     // A row wider than a whole band can never fit.
     EXPECT_FALSE(canvas.begin_page(300000, 1, 2));
-    EXPECT_EQ(*canvas.failure(), "Too many memory segments required");
+    EXPECT_EQ(canvas.failure()->text(), "Too many memory segments required");
 
     EXPECT_TRUE(canvas.begin_page(32767, 210, 2));
     EXPECT_EQ(canvas.band_count(), 30);
@@ -301,7 +301,7 @@ TEST(RasterCanvasEdgePoints, AFullListAbandonsTheLineAndThePrint) {
     ASSERT_TRUE(canvas.begin_page(8, 6000, 2));
     canvas.draw_thick_line(1, 0, 6, 5999, 4);
     ASSERT_TRUE(canvas.failed());
-    EXPECT_EQ(*canvas.failure(), "Too many array points: 2500");
+    EXPECT_EQ(canvas.failure()->text(), "Too many array points: 2500");
     EXPECT_TRUE(canvas.edge_points().empty());
     EXPECT_EQ(black_dots(canvas), 0);
     canvas.fill_span(0, 0, 7);  // a failed page takes no more dots

@@ -147,7 +147,7 @@ TEST(SoftFontReading, DamagedFilesAreReportedAndLoadNothing) {
         EXPECT_FALSE(set.load_font_data(c.bytes, messages)) << c.what;
         EXPECT_TRUE(set.fonts().empty()) << c.what;
         ASSERT_TRUE(set.failure().has_value()) << c.what;
-        EXPECT_EQ(*set.failure(), c.line1) << c.what;
+        EXPECT_EQ(set.failure()->text(), c.line1) << c.what;
         EXPECT_EQ(messages.line(1), c.line1) << c.what;
         EXPECT_EQ(messages.line(2), c.line2) << c.what;
     }

@@ -152,12 +152,12 @@ TEST(SmoothRenderer, WithoutTheFontTheLinesAreStillDrawnAndTheFailureIsSaid) {
     SmoothRenderer renderer([] { return std::optional<std::string>(); });
     const Image image{640, 480, renderer.render_rgb(plot.picture(), 640, 480)};
     ASSERT_TRUE(renderer.font_failure().has_value());
-    EXPECT_EQ(*renderer.font_failure(), "Unable to open DejaVuSans.ttf font file.");
+    EXPECT_EQ(renderer.font_failure()->text(), "Unable to open DejaVuSans.ttf font file.");
     EXPECT_TRUE(image.color_near(540, (100 - plot.frame().xaxispos) * 4.8, 3, 1, 10));
 
     SmoothRenderer unreadable([] { return std::optional<std::string>("/nonexistent/DejaVuSans.ttf"); });
     unreadable.render_rgb(plot.picture(), 64, 48);
-    EXPECT_EQ(unreadable.font_failure().value_or(""), "Unable to read font file /nonexistent/DejaVuSans.ttf");
+    EXPECT_EQ(unreadable.font_failure().value_or(Message()).text(), "Unable to read font file /nonexistent/DejaVuSans.ttf");
 }
 
 TEST(SmoothRenderer, WildPointsNeitherStopNorSpoilThePicture) {
