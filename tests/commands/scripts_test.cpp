@@ -107,6 +107,40 @@ TEST(ScriptInput, LongAndContinuedLinesAsInAFileButTyped) {
     EXPECT_EQ(quiet.out, run.out);
 }
 
+// Each message's catalogue kind decides both the exit status and what
+// --quiet keeps: information is dropped (with the title line that goes with
+// it), an error is kept and fails the run.
+TEST(ScriptMessages, KindDecidesQuietAndExitStatus) {
+    struct Case {
+        const char* input;
+        const char* err;
+        bool error;
+    };
+    const std::vector<Case> cases = {
+        {"CALC 2*3\n", "6\n", false},
+        {"NUMPOINTS 1\n", "The minimum acceptable value is 2\n", true},
+        {"DISPLAY Hello\n", "Hello\n", false},
+        {"TITLE Waves\nY=X\nNUMPOINTS 20\nTAB\n", "Computing...\nWaves\n", false},
+        {"Y=X\nSAVE s\n", "Save completed\n", false},
+        {"DATA d\n", "2 data values read\n", false},
+        {"RESET\n", "Kelvorin has been reset\n", false},
+        {"FOO\n", "Unrecognized command\n", true},
+        {"Y=SIN(\n", "Missing right parenthesis\n", true},
+        {"Y=1/X\nDOMAIN -1,1\nNUMPOINTS 3\nTAB\n", "Attempted division by zero\n", true},
+        {"DO nonexist\n", "Unable to open file nonexist.FUN\n", true},
+    };
+    TemporaryDirectory dir;
+    dir.write("d.dat", "1 2\n3 4\n");
+    for (const Case& c : cases) {
+        const ScriptRun run = run_program_with("--batch", c.input, dir);
+        EXPECT_EQ(run.err, c.err) << c.input;
+        EXPECT_EQ(run.status, c.error ? 1 : 0) << c.input;
+        const ScriptRun quiet = run_program_with("--batch -q", c.input, dir);
+        EXPECT_EQ(quiet.err, c.error ? c.err : "") << c.input;
+        EXPECT_EQ(quiet.status, run.status) << c.input;
+    }
+}
+
 TEST(ScriptMessages, QuietKeepsErrorsOnlyWithTheirPlace) {
     TemporaryDirectory dir;
     dir.write("job.fun", "TITLE Waves\nY=SIN(X)\nPLOT\nCALC 1\nSAVE s\nFOO\n");
