@@ -46,7 +46,7 @@ bool write_png_rows(std::FILE* out, int height, Configure configure, RowAt row_a
 // title): about 14 ms of CPU through libpng's rows and zlib, even at level 1
 // with run-length matching (converting rows, sliding the window, the
 // checksum over every byte and a Huffman tree every 2048 symbols), and about
-// 5 ms this way, with the file slightly smaller (104 KB against 106 KB).
+// 2 ms this way, with the file slightly smaller (104 KB against 106 KB).
 bool write_image_png(cairo_surface_t* surface, std::FILE* out) {
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <queue>
 #include <utility>
@@ -193,7 +194,8 @@ struct Adler {
 // 3); its distance code is one bit in a block's own codes.
 class BlockWriter {
 public:
-    explicit BlockWriter(std::uint8_t* out) : bits_(out) { symbols_.reserve(kBlockSymbols); }
+    explicit BlockWriter(std::uint8_t* out)
+        : bits_(out), symbols_(std::make_unique_for_overwrite<std::uint32_t[]>(kBlockSymbols)) {}
 
     void literal(std::uint32_t byte) { add(byte); }
     // A copy of length 3..258 bytes of the bytes 3 back.
@@ -209,8 +211,8 @@ private:
     static constexpr std::uint32_t kSymbolIsMatch = 1u << 16;
 
     void add(std::uint32_t symbol) {
-        if (symbols_.size() == kBlockSymbols) write_block(false);
-        symbols_.push_back(symbol);
+        if (symbol_count_ == kBlockSymbols) write_block(false);
+        symbols_[symbol_count_++] = symbol;
         const bool is_match = (symbol & kSymbolIsMatch) != 0;
         if (!is_match) {
             ++counts_[symbol];
@@ -231,7 +233,7 @@ private:
         // The block's own codes. At least two symbols are counted (a
         // second one is made up when the block has only its end).
         std::array<std::uint32_t, kSymbols> counts = counts_;
-        if (symbols_.empty()) counts[0] = 1;
+        if (symbol_count_ == 0) counts[0] = 1;
         const std::array<std::uint8_t, kSymbols> lengths = code_lengths(counts, kLongestCode);
         int literal_codes = kSymbols;
         while (literal_codes > 257 && lengths[static_cast<std::size_t>(literal_codes - 1)] == 0) --literal_codes;
@@ -277,7 +279,8 @@ private:
         // the fixed one.
         const std::uint32_t distance_code = own ? 1 : reversed(2, 5);
         const int distance_length = own ? 1 : 5;
-        for (const std::uint32_t symbol : symbols_) {
+        for (std::size_t i = 0; i < symbol_count_; ++i) {
+            const std::uint32_t symbol = symbols_[i];
             if ((symbol & kSymbolIsMatch) == 0) {
                 bits_.put(codes[symbol], used[symbol]);
                 continue;
@@ -288,18 +291,35 @@ private:
             bits_.put(distance_code, distance_length);
         }
         bits_.put(codes[kEndOfBlock], used[kEndOfBlock]);
-        symbols_.clear();
+        symbol_count_ = 0;
         counts_.fill(0);
         matches_ = 0;
         extra_bits_ = 0;
     }
 
     BitWriter bits_;
-    std::vector<std::uint32_t> symbols_;
+    std::unique_ptr<std::uint32_t[]> symbols_;
+    std::size_t symbol_count_ = 0;
     std::array<std::uint32_t, kSymbols> counts_{};
     std::uint64_t matches_ = 0;
     std::uint64_t extra_bits_ = 0;
 };
+
+// The first column from x on whose colour is not the given one, or width.
+// Four pixels are compared at a time: most of a plot's pixels lie in long
+// runs, whose scanning was the larger part of the deflating time.
+int run_end(const std::uint32_t* row, int x, int width, std::uint32_t colour) {
+    constexpr std::uint64_t kPairMask = (std::uint64_t{kColourMask} << 32) | kColourMask;
+    const std::uint64_t pair = (std::uint64_t{colour} << 32) | colour;
+    for (; x + 4 <= width; x += 4) {
+        std::uint64_t first, second;
+        std::memcpy(&first, row + x, 8);
+        std::memcpy(&second, row + x + 2, 8);
+        if ((((first ^ pair) | (second ^ pair)) & kPairMask) != 0) break;
+    }
+    while (x < width && (row[x] & kColourMask) == colour) ++x;
+    return x;
+}
 
 }  // namespace
 
@@ -346,7 +366,7 @@ void deflate_pixel_rows(const unsigned char* pixels, int width, int height, int 
                 continue;
             }
             const int start = x;
-            while (x < width && (row[x] & kColourMask) == previous) ++x;
+            x = run_end(row, x, width, previous);
             put_run(previous, x - start);
         }
         adler.reduce();
