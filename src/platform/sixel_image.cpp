@@ -63,22 +63,27 @@ SixelEncoder::SixelEncoder() {
                                 static_cast<std::uint8_t>(full.b * k / kStrengths)});
         }
     }
-    nearest_.resize(32 * 32 * 32);
-    for (int key = 0; key < 32 * 32 * 32; ++key) {
-        // The middle of the colours that share the key.
-        const int r = ((key >> 10) << 3) | 4, g = (((key >> 5) & 31) << 3) | 4, b = ((key & 31) << 3) | 4;
-        int best = 0, best_distance = 1 << 30;
-        for (std::size_t i = 0; i < palette_.size(); ++i) {
-            const int dr = r - palette_[i].r, dg = g - palette_[i].g, db = b - palette_[i].b;
-            const int distance = dr * dr + dg * dg + db * db;
-            if (distance < best_distance) best = static_cast<int>(i), best_distance = distance;
-        }
-        nearest_[static_cast<std::size_t>(key)] = static_cast<std::uint8_t>(best);
-    }
+    // Filled in as colours are met: searching the palette for all 32768
+    // keys took 8 ms before the first picture, and a plot meets a few hundred.
+    nearest_.assign(32 * 32 * 32, kNotLookedUp);
     for (std::size_t i = 0; i < palette_.size(); ++i) {
         palette_text_ += '#' + std::to_string(i) + ";2;" + std::to_string(palette_[i].r * 100 / 255) + ';' +
                          std::to_string(palette_[i].g * 100 / 255) + ';' + std::to_string(palette_[i].b * 100 / 255);
     }
+}
+
+std::uint8_t SixelEncoder::look_up(std::size_t key) {
+    // The middle of the colours that share the key.
+    const int r = static_cast<int>(((key >> 10) << 3) | 4), g = static_cast<int>((((key >> 5) & 31) << 3) | 4),
+              b = static_cast<int>(((key & 31) << 3) | 4);
+    int best = 0, best_distance = 1 << 30;
+    for (std::size_t i = 0; i < palette_.size(); ++i) {
+        const int dr = r - palette_[i].r, dg = g - palette_[i].g, db = b - palette_[i].b;
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < best_distance) best = static_cast<int>(i), best_distance = distance;
+    }
+    nearest_[key] = static_cast<std::uint8_t>(best);
+    return nearest_[key];
 }
 
 void SixelEncoder::map_band(const std::uint8_t* rgb, int width, int rows) {
@@ -99,9 +104,12 @@ void SixelEncoder::map_band(const std::uint8_t* rgb, int width, int rows) {
                 }
             }
             const std::size_t stop = std::min(w, x + 8);
-            for (; x < stop; ++x, pixel += 3)
-                index[x] = nearest_[static_cast<std::size_t>(((pixel[0] >> 3) << 10) | ((pixel[1] >> 3) << 5) |
-                                                            (pixel[2] >> 3))];
+            for (; x < stop; ++x, pixel += 3) {
+                const auto key = static_cast<std::size_t>(((pixel[0] >> 3) << 10) | ((pixel[1] >> 3) << 5) |
+                                                          (pixel[2] >> 3));
+                const std::uint8_t entry = nearest_[key];
+                index[x] = entry != kNotLookedUp ? entry : look_up(key);
+            }
         }
     }
 }

@@ -32,6 +32,8 @@ private:
         std::uint32_t count;
         std::uint8_t rows;
     };
+    // The palette entry nearest the middle of the key's colours, kept.
+    std::uint8_t look_up(std::size_t key);
     void map_band(const std::uint8_t* rgb, int width, int rows);
     void mark_band(int width, int rows);
     void mark(std::uint8_t colour, std::uint32_t column, std::uint32_t count, std::uint8_t rows);
@@ -40,7 +42,9 @@ private:
     std::vector<Colour> palette_;
     // The palette's definitions, as the image's header gives them.
     std::string palette_text_;
-    // The nearest palette entry for each colour of 5 bits a channel.
+    // The nearest palette entry for each colour of 5 bits a channel, or
+    // kNotLookedUp (never a palette entry: there are 106).
+    static constexpr std::uint8_t kNotLookedUp = 255;
     std::vector<std::uint8_t> nearest_;
     // The band's palette entries, row by row.
     std::vector<std::uint8_t> band_;
