@@ -183,6 +183,31 @@ TEST(SmoothRenderer, WildPointsNeitherStopNorSpoilThePicture) {
     EXPECT_FALSE(image.color_near(100, 300, 2, 3, 60)) << "nothing from the point that is not a number";
 }
 
+TEST(SmoothRenderer, DenseCurvesKeepTheirTurnsAndEnds) {
+    // Curves of points a fraction of a pixel apart, which are drawn as
+    // fewer, longer pieces: one runs out to a tip and straight back, one
+    // ends just before the colour changes.
+    plot::PlotPicture picture;
+    picture.set_color(2);
+    picture.set_line_weight(3);
+    picture.move_to(10, 50);
+    // The tip falls in the middle of a run of points that lie along one line.
+    for (int i = 1; i <= 1800; ++i) picture.line_to(10 + 0.05 * i, 50 + 0.00005 * i);
+    for (int i = 1799; i >= 600; --i) picture.line_to(10 + 0.05 * i, 50.002 + 0.00005 * i);
+    picture.move_to(20, 20);
+    for (double x = 20.02; x <= 60; x += 0.02) picture.line_to(x, 20 + (x - 20) / 8);
+    picture.set_color(4);
+    picture.move_to(10, 90);
+    picture.line_to(130, 91);
+    const Image image = render(picture, 1280, 960);
+    const auto col = [](double x) { return x * 1280 / 140; };
+    const auto row = [](double y) { return (100 - y) * 9.6; };
+    EXPECT_TRUE(image.color_near(col(100), row(50.09), 2, 0)) << "the tip the curve turns back at";
+    EXPECT_FALSE(image.color_near(col(100.5), row(50.1), 2, 2, 60)) << "nothing past the tip";
+    EXPECT_TRUE(image.color_near(col(59.9), row(24.99), 2, 1)) << "the last point before the colour";
+    EXPECT_TRUE(image.color_near(col(70), row(90.5), 4, 1)) << "the line in the next colour";
+}
+
 TEST(SmoothRenderer, RefusesSizesItCannotDraw) {
     SinePlot plot;
     SmoothRenderer renderer([] { return std::optional<std::string>(kFontPath); });
