@@ -3,6 +3,7 @@
 // console. Both write the --png, --svg and --pdf pictures of every plot.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "commands/command_loop.h"
 #include "commands/session.h"
 #include "platform/console_program.h"
+#include "platform/heap_pages.h"
 #include "platform/plot_files.h"
 #include "plot/plot_driver.h"
 
@@ -87,11 +89,13 @@ int run_batch(const Options& options) {
     kelvorin::StreamTextOutput output(stdout);
     kelvorin::BatchConsole console(stdin);
     PictureFiles pictures(options);
-    kelvorin::Session session(messages, keyboard, clock, output);
-    session.attach_console(console);
-    pictures.attach(session);
-    messages.follow_origin(session.command_origin);
-    const int status = kelvorin::run_program(session, options.command_file, false);
+    // On the heap, not the stack: the session holds every computed point,
+    // and the heap's fresh memory comes in large pages.
+    const auto session = std::make_unique<kelvorin::Session>(messages, keyboard, clock, output);
+    session->attach_console(console);
+    pictures.attach(*session);
+    messages.follow_origin(session->command_origin);
+    const int status = kelvorin::run_program(*session, options.command_file, false);
     // Text that never reached standard output fails the run.
     const bool delivered = output.flush() && !output.ever_failed();
     return status == 0 && (!delivered || messages.error_shown()) ? 1 : status;
@@ -147,7 +151,11 @@ int main(int argc, char** argv) {
         }
         // Further command-file arguments are ignored.
     }
-    if (options.batch) return run_batch(options);
+    if (options.batch) {
+        // One batch run touches its memory once: large pages make that cheap.
+        const kelvorin::platform::LargePageHeap heap;
+        return run_batch(options);
+    }
     PictureFiles pictures(options);
     return kelvorin::platform::run_console_program(
         {options.command_file, options.png_pattern,
