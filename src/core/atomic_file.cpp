@@ -20,12 +20,11 @@ namespace {
 // used only once its file exists.
 constexpr int kTemporarySlots = 8;
 constexpr std::size_t kMaxTemporaryPath = 4096;
+// The used flags lie together, apart from the paths: the check at exit then
+// reads one cache line instead of a page of each slot.
 struct TemporaryTable {
-    struct Slot {
-        volatile std::sig_atomic_t used = 0;
-        char path[kMaxTemporaryPath] = {};
-    };
-    Slot slots[kTemporarySlots];
+    volatile std::sig_atomic_t used[kTemporarySlots] = {};
+    char paths[kTemporarySlots][kMaxTemporaryPath] = {};
     bool exit_hook_registered = false;
 };
 TemporaryTable g_temporaries;
@@ -122,10 +121,10 @@ std::FILE* open_node(const std::string& path, const struct stat& status) {
 }  // namespace
 
 void remove_temporary_files_now() {
-    for (auto& slot : g_temporaries.slots) {
-        if (slot.used) {
-            ::unlink(slot.path);
-            slot.used = 0;
+    for (int slot = 0; slot < kTemporarySlots; ++slot) {
+        if (g_temporaries.used[slot]) {
+            ::unlink(g_temporaries.paths[slot]);
+            g_temporaries.used[slot] = 0;
         }
     }
 }
@@ -152,18 +151,18 @@ bool AtomicFileWriter::open(const std::string& target) {
     {
         const StopSignalsHeld held;
         int free_slot = 0;
-        while (free_slot < kTemporarySlots && g_temporaries.slots[free_slot].used) ++free_slot;
+        while (free_slot < kTemporarySlots && g_temporaries.used[free_slot]) ++free_slot;
         if (free_slot == kTemporarySlots) return false;
-        auto& slot = g_temporaries.slots[free_slot];
+        char* const path = g_temporaries.paths[free_slot];
         // A hidden name of fixed length: it fits wherever the target's name fits.
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            std::snprintf(slot.path, sizeof slot.path, "%s/.kelvorin-%ld-%d.tmp", directory.c_str(),
+            std::snprintf(path, kMaxTemporaryPath, "%s/.kelvorin-%ld-%d.tmp", directory.c_str(),
                           static_cast<long>(getpid()), attempt);
-            fd = ::open(slot.path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && errno != EEXIST) return false;
         }
         if (fd < 0) return false;
-        slot.used = 1;
+        g_temporaries.used[free_slot] = 1;
         slot_ = free_slot;
     }
     if (exists) {
@@ -192,10 +191,10 @@ bool AtomicFileWriter::commit() {
     stream_ = nullptr;
     if (slot_ < 0) return written;
     const StopSignalsHeld held;
-    auto& slot = g_temporaries.slots[slot_];
-    if (written) written = std::rename(slot.path, destination_.c_str()) == 0;
-    if (!written) ::unlink(slot.path);
-    slot.used = 0;
+    const char* const path = g_temporaries.paths[slot_];
+    if (written) written = std::rename(path, destination_.c_str()) == 0;
+    if (!written) ::unlink(path);
+    g_temporaries.used[slot_] = 0;
     slot_ = -1;
     return written;
 }
@@ -207,9 +206,8 @@ void AtomicFileWriter::discard() {
     }
     if (slot_ < 0) return;
     const StopSignalsHeld held;
-    auto& slot = g_temporaries.slots[slot_];
-    ::unlink(slot.path);
-    slot.used = 0;
+    ::unlink(g_temporaries.paths[slot_]);
+    g_temporaries.used[slot_] = 0;
     slot_ = -1;
 }
 
