@@ -12,7 +12,6 @@
 #include "commands/session.h"
 #include "platform/console_program.h"
 #include "platform/heap_pages.h"
-#include "platform/program_pages.h"
 #include "platform/plot_files.h"
 #include "plot/plot_driver.h"
 
@@ -153,9 +152,7 @@ int main(int argc, char** argv) {
         // Further command-file arguments are ignored.
     }
     if (options.batch) {
-        // One batch run touches its memory once: large pages make that cheap,
-        // and so does mapping the program's code in one go.
-        kelvorin::platform::map_program_pages();
+        // One batch run touches its memory once: large pages make that cheap.
         const kelvorin::platform::LargePageHeap heap;
         return run_batch(options);
     }
