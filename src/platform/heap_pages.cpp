@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -37,16 +39,33 @@ constexpr int kMostHeapBlock = 32 << 20;
 // A block larger than any freed one at start-up, so that it comes from the
 // top of the heap; it shows where the unused heap begins.
 constexpr std::size_t kProbeBytes = 256 << 10;
+// glibc's own step for growing the heap.
+constexpr int kUsualTopPad = 128 << 10;
+// Below this data or address-space limit the reserve is not taken.
+constexpr rlim_t kSmallestLimit = rlim_t{512} << 20;
+
+// Whether the data and address-space limits leave the reserve ample room.
+bool limits_allow_reserve() {
+    for (const int resource : {RLIMIT_DATA, RLIMIT_AS}) {
+        struct rlimit limit {};
+        if (getrlimit(resource, &limit) != 0) return false;
+        if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < kSmallestLimit) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
 LargePageHeap::LargePageHeap() {
+    if (!limits_allow_reserve()) return;
     if (mallopt(M_MMAP_THRESHOLD, kMostHeapBlock) == 0 || mallopt(M_TRIM_THRESHOLD, kMostHeapBlock * 2) == 0 ||
         mallopt(M_TOP_PAD, kTopPad) == 0)
         return;
     // The probe comes from the top of the heap, which grows by kTopPad for
-    // it; its chunk header lies two words below it.
+    // it; its chunk header lies two words below it. Later growth goes by
+    // the usual steps again.
     void* probe = std::malloc(kProbeBytes);
+    mallopt(M_TOP_PAD, kUsualTopPad);
     if (probe == nullptr) return;
     const auto top_start = reinterpret_cast<std::uintptr_t>(probe) - 2 * sizeof(std::size_t);
     // The heap's new top, just after the probe, has had its header written:

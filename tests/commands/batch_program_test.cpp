@@ -250,6 +250,31 @@ const char* kTwoPointTable =
     "   0          1.000         2.000\n"
     "   1          3.000         4.000\n";
 
+// The program takes its heap in one large reserve when the limits leave
+// room: under a tight data or address-space limit a plot still comes out,
+// the same picture as without a limit.
+TEST(BatchProgram, PlotsUnderTightMemoryLimits) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limits leave";
+#else
+    TemporaryDirectory dir;
+    dir.write("plot.fun", "Y1=SIN(X)\nY2=COS(X)\nNUMPOINTS 2000\nGRID ON\nTITLE Limits\nPLOT\n");
+    const char* const runs[][2] = {
+        {"", "free.png"},
+        {"ulimit -d 30000;", "data.png"},
+        {"ulimit -v 100000;", "space.png"},
+        {"ulimit -d 600000;", "ample.png"},
+    };
+    for (const auto& [limit, picture] : runs) {
+        SCOPED_TRACE(limit);
+        const ProgramRun run = run_shell(std::string(limit) + " exec \"$KELVORIN_PROGRAM\" --batch --png " +
+                                         picture + " plot.fun");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(dir.read(picture), dir.read("free.png"));
+    }
+#endif
+}
+
 TEST(DataProgram, SpreadsheetFilesAndNumbersThatEndTheReading) {
     testing::TemporaryDirectory dir;
     dir.write("sheet.csv", "\xEF\xBB\xBF# exported\r\nTime (s);Level\r\n1;2\r\n\r\n3;4\r\n");
