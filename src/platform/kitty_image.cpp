@@ -47,12 +47,11 @@ char* put_base64(char* out, const std::uint8_t* data, std::size_t size) {
 
 std::string KittyEncoder::encode(const std::uint8_t* rgb, int width, int height, int columns, int rows) {
     if (rgb == nullptr || width <= 0 || height <= 0) return {};
-    const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
     // zlib's quickest setting (level 1, run lengths only) took 14 ms for a
     // 1920 x 1440 plot; matching only the pixel to the left and the one
-    // above takes a quarter of that, for a stream a third larger.
-    const PictureDeflater::Stream packed =
-        deflater_.deflate(rgb, row_bytes * static_cast<std::size_t>(height), row_bytes, 3);
+    // above takes a quarter of that.
+    const render::PictureDeflater::Stream packed =
+        deflater_.deflate_rgb(rgb, width, height, render::RowFilterByte::none);
     const std::string first_keys = "a=T,q=2,f=24,o=z,s=" + std::to_string(width) + ",v=" + std::to_string(height) +
                                    ",c=" + std::to_string(columns) + ",r=" + std::to_string(rows) + ",C=1,";
     const std::size_t chunks = (packed.size + kRawChunk - 1) / kRawChunk;

@@ -1,6 +1,6 @@
 // KittyEncoder: a picture as a kitty graphics protocol image: the RGB
-// pixels as a zlib stream (picture_zlib.h), in base64 chunks of 4096 bytes,
-// shown at the cursor over columns x rows cells. The terminal is asked not
+// pixels as a zlib stream (render/picture_deflate.h), in base64 chunks of
+// 4096 bytes, shown at the cursor over columns x rows cells. The terminal is asked not
 // to answer (q=2), so no reply comes back among the keys. The encoder keeps
 // its buffers from one picture to the next.
 #pragma once
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/picture_zlib.h"
+#include "render/picture_deflate.h"
 
 namespace kelvorin::platform {
 
@@ -19,7 +19,7 @@ public:
     std::string encode(const std::uint8_t* rgb, int width, int height, int columns, int rows);
 
 private:
-    PictureDeflater deflater_;
+    render::PictureDeflater deflater_;
 };
 
 }  // namespace kelvorin::platform

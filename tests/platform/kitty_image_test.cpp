@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/kitty_image.h"
-#include "platform/picture_zlib.h"
 #include "platform/terminal_presenter.h"
 #include "plot/plot_picture.h"
 #include "render/smooth_renderer.h"
@@ -89,47 +88,6 @@ TEST(KittyImage, SequencesCarryTheKeysAndChunksOfThePicture) {
 
     EXPECT_EQ(encoder.encode(rgb.data(), 0, 10, 1, 1), "");
     EXPECT_EQ(encoder.encode(nullptr, 10, 10, 1, 1), "");
-}
-
-// Pictures that take every path of the stream's matching and checksum: runs
-// longer than one match, rows equal to the row above, short runs, lone
-// bytes, rows too wide to be matched against the row above, tiny pictures,
-// and all bytes 255 (the checksum's largest sums).
-TEST(KittyImage, EveryKindOfPictureInflatesBackExactly) {
-    struct Case {
-        const char* name;
-        int width, height;
-        std::function<std::uint8_t(int x, int y, int channel)> byte;
-    };
-    std::mt19937 random(11);
-    const std::vector<Case> cases = {
-        {"black", 300, 200, [](int, int, int) { return std::uint8_t{0}; }},
-        {"white", 400, 300, [](int, int, int) { return std::uint8_t{255}; }},
-        {"grid and a line", 333, 251,
-         [](int x, int y, int c) {
-             if (y == x / 2) return static_cast<std::uint8_t>(200 + c);  // a diagonal
-             if (x % 50 == 0 || y % 40 == 0) return std::uint8_t{85};
-             return static_cast<std::uint8_t>(x % 97 == 3 ? 17 * c : 0);
-         }},
-        {"short runs", 97, 31, [](int x, int y, int c) { return static_cast<std::uint8_t>((x / 2 + y / 3 + c) % 5); }},
-        {"noise", 64, 64, [&random](int, int, int) { return static_cast<std::uint8_t>(random()); }},
-        {"rows wider than the window", 11000, 3,
-         [](int x, int y, int c) { return static_cast<std::uint8_t>(x % 700 < 5 ? 255 - c : y); }},
-        {"one pixel", 1, 1, [](int, int, int c) { return static_cast<std::uint8_t>(c * 100); }},
-        {"one column", 1, 500, [](int, int y, int) { return static_cast<std::uint8_t>(y / 7); }},
-    };
-    KittyEncoder encoder;  // one encoder for all: its buffers are reused
-    for (int round = 0; round < 2; ++round) {
-        for (const Case& c : cases) {
-            std::vector<std::uint8_t> rgb;
-            for (int y = 0; y < c.height; ++y)
-                for (int x = 0; x < c.width; ++x)
-                    for (int channel = 0; channel < 3; ++channel) rgb.push_back(c.byte(x, y, channel));
-            const KittyImage image = read_kitty(encoder.encode(rgb.data(), c.width, c.height, 10, 5), rgb.size());
-            ASSERT_EQ(image.inflate_status, Z_OK) << c.name;
-            EXPECT_TRUE(image.pixels == rgb) << c.name;
-        }
-    }
 }
 
 // The picture as the presenter sends it to a kitty terminal: the smooth

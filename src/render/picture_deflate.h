@@ -1,0 +1,50 @@
+// PictureDeflater: 8-bit RGB picture rows as a zlib stream, made quickly
+// for plots. The rows come either as Cairo's 32-bit 0x??RRGGBB pixels (the
+// top byte is ignored) or as packed RGB bytes, optionally each preceded by
+// a PNG filter-type-0 byte (PNG image data) or not (raw pixels, as kitty's
+// o=z wants). A plot is long runs of one colour and rows much like the row
+// above, so each position is matched only against the pixel to its left
+// and the same place in the row above (rows longer than deflate's 32 KiB
+// window are matched only to the left), the longer match taken, else the
+// byte goes as a literal; a row equal to the one before is written with
+// that row's symbols without being matched again. Each block of symbols
+// gets its own Huffman codes, or the fixed ones when those are smaller.
+// Any inflater reads back exactly the rows given; a noisy picture grows to
+// at most about 9/8 of its bytes. The returned stream lives in a buffer
+// kept from one picture to the next.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kelvorin::render {
+
+enum class RowFilterByte { none, png };
+
+class PictureDeflater {
+public:
+    struct Stream {
+        const std::uint8_t* data;
+        std::size_t size;
+    };
+
+    // Cairo RGB24/ARGB32 pixels: height rows of width pixels, stride bytes
+    // apart. Empty stream when the picture is empty.
+    Stream deflate_cairo(const unsigned char* pixels, int width, int height, int stride, RowFilterByte filter);
+    // Packed RGB: height rows of width * 3 bytes, one after another.
+    Stream deflate_rgb(const std::uint8_t* rgb, int width, int height, RowFilterByte filter);
+
+private:
+    template <class RowReader>
+    Stream deflate(int width, int height, RowFilterByte filter, RowReader& read_row);
+
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::vector<std::uint8_t> rows_;            // two rows converted for the stream
+    std::vector<std::uint32_t> row_symbols_;    // the last row's deflate symbols
+    std::unique_ptr<std::uint32_t[]> symbols_;
+};
+
+}  // namespace kelvorin::render
