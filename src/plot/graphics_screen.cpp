@@ -1,11 +1,14 @@
 #include "plot/graphics_screen.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
 
@@ -20,7 +23,7 @@ constexpr Rgb kVgaPalette[16] = {
     {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
 };
 
-constexpr std::streamoff kMaxFontFileBytes = 64 << 20;
+constexpr off_t kMaxFontFileBytes = 64 << 20;
 
 // Reads the digits at text[i..]; returns -1 when there are none.
 int read_number(std::string_view text, size_t& i) {
@@ -170,17 +173,27 @@ void GraphicsScreen::draw_pixel_line(double c0, double r0, double c1, double r1)
 
 int GraphicsScreen::register_fonts(const std::string& path) {
     // Only a regular file of sane size is read (a directory would "open" and
-    // report a nonsense size).
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return 0;
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) return 0;
-    const std::streamoff size = file.tellg();
-    if (size <= 0 || size > kMaxFontFileBytes) return 0;
-    std::string text(static_cast<size_t>(size), '\0');
-    file.seekg(0);
-    if (!file.read(text.data(), size)) return 0;
-    return register_font_data(std::move(text));
+    // report a nonsense size), in one read of the size it has.
+    // Without waiting: a FIFO is refused below, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return 0;
+    std::string text;
+    struct stat status {};
+    bool read_whole = false;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+        status.st_size <= kMaxFontFileBytes) {
+        text.resize(static_cast<size_t>(status.st_size));
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += static_cast<size_t>(got);
+        }
+        read_whole = done == text.size();
+    }
+    ::close(fd);
+    return read_whole ? register_font_data(std::move(text)) : 0;
 }
 
 int GraphicsScreen::register_font_data(std::string bdf_text) {

@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <string>
 
@@ -173,6 +177,31 @@ TEST(BdfFont, DamagedFontsAreLeftOutAndTheRestKept) {
 }  // namespace
 }  // namespace kelvorin::plot
 
+
+namespace kelvorin::plot {
+namespace {
+
+// Only a regular file with something in it registers: a directory, an
+// empty file and a FIFO that nobody writes are refused at once, never
+// waited on.
+TEST(ScreenFontFiles, PathsThatAreNotFontFilesAreRefusedAtOnce) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path("plot_scratch") / "font_files";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "a_directory");
+    std::ofstream(dir / "empty.fon").close();
+    ASSERT_EQ(mkfifo((dir / "fifo.fon").c_str(), 0600), 0);
+    GraphicsScreen screen;
+    for (const char* name : {"a_directory", "empty.fon", "fifo.fon"}) {
+        EXPECT_LE(screen.register_fonts((dir / name).string()), 0) << name;
+    }
+    fs::copy_file(std::string(KELVORIN_TEST_SOURCE_DIR) + "/fonts/KELVORIN.FON", dir / "copy.fon");
+    EXPECT_GT(screen.register_fonts((dir / "copy.fon").string()), 0);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kelvorin::plot
 
 namespace kelvorin::plot {
 namespace {
