@@ -1,11 +1,13 @@
 // Heap set-up for a short run that touches a few megabytes of fresh memory
-// (one batch plot): every allocation is served from the one contiguous heap,
-// freed memory is kept until exit, and the heap from the next 2 MiB boundary
-// on asks the kernel for transparent huge pages. Fresh memory then costs one
-// page fault per 2 MiB instead of one per 4 KiB, and on a virtual machine a
-// fault costs microseconds. Nothing changes where the heap is not glibc's
-// own (sanitizer builds) or the kernel declines; allocation behaves the same
-// either way apart from speed and memory kept.
+// (one batch plot): every block up to 32 MiB is served from the one
+// contiguous heap, up to 64 MiB of freed memory stays in it, and the first
+// 32 MiB of heap from the next 2 MiB boundary on ask the kernel for
+// transparent huge pages. Fresh memory then costs one page fault per 2 MiB
+// instead of one per 4 KiB, and on a virtual machine a fault costs
+// microseconds. Nothing changes where the heap is not glibc's own
+// (sanitizer builds), where the data or address-space limit is under
+// 512 MiB, or where the kernel declines; allocation behaves the same either
+// way apart from speed and memory kept.
 #pragma once
 
 namespace kelvorin::platform {
