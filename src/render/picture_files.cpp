@@ -3,42 +3,16 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
-#include <csetjmp>
 #include <vector>
 
 #include "render/picture_deflate.h"
+#include "render/png_writer.h"
 
 namespace kelvorin::render {
 
 namespace {
-
-// Writes height rows given by row_at(y) as a PNG; configure(png, info) sets
-// the header and transforms. Fast settings: a plot picture is mostly flat
-// colour, which the quickest compression already packs well.
-template <typename Configure, typename RowAt>
-bool write_png_rows(std::FILE* out, int height, Configure configure, RowAt row_at) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, out);
-    png_set_compression_level(png, Z_BEST_SPEED);
-    configure(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(row_at(y)));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fflush(out) == 0 && !std::ferror(out);
-}
 
 // The smooth picture as an 8-bit RGB PNG. libpng writes the signature, the
 // header and the chunks; the image data comes from PictureDeflater, which
@@ -55,27 +29,10 @@ bool write_image_png(cairo_surface_t* surface, std::FILE* out) {
     const PictureDeflater::Stream data = deflater.deflate_cairo(
         cairo_image_surface_get_data(surface), width, height, cairo_image_surface_get_stride(surface),
         RowFilterByte::png);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, out);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    // IDAT chunks of at most 1 MiB, then the end chunk.
-    constexpr size_t kChunk = size_t{1} << 20;
-    for (size_t at = 0; at < data.size; at += kChunk)
-        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), data.data + at, std::min(kChunk, data.size - at));
-    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
-    png_destroy_write_struct(&png, &info);
-    return std::fflush(out) == 0 && !std::ferror(out);
+    PngLayout layout;
+    layout.width = width;
+    layout.height = height;
+    return write_png_deflated(out, layout, data.data, data.size);
 }
 
 cairo_status_t write_to_stream(void* closure, const unsigned char* data, unsigned int length) {
@@ -128,20 +85,19 @@ bool write_smooth_picture(SmoothRenderer& renderer, const plot::PlotPicture& pic
 
 bool write_palette_png(std::FILE* out, int width, int height, const std::uint8_t* indices,
                        const plot::Rgb* palette) {
-    if (width <= 0 || height <= 0) return false;
-    auto configure = [&](png_structp png, png_infop info) {
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
-                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_color colours[16];
-        for (int i = 0; i < 16; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
-        png_set_PLTE(png, info, colours, 16);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        png_write_info(png, info);
-    };
+    png_color colours[16];
+    for (int i = 0; i < 16; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+    PngLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.bit_depth = 4;
+    layout.color_type = PNG_COLOR_TYPE_PALETTE;
+    layout.palette = colours;
+    layout.palette_size = 16;
+    layout.unfiltered_rows = true;
     // Two pixels a byte, the left one in the high nibble.
-    std::vector<png_byte> row(static_cast<size_t>((width + 1) / 2));
-    return write_png_rows(out, height, configure, [&](int y) {
+    std::vector<png_byte> row(static_cast<size_t>((std::max(width, 0) + 1) / 2));
+    return write_png_rows(out, layout, [&](int y) {
         const std::uint8_t* source = indices + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int x = 0; x < width; x += 2) {
             const int right = x + 1 < width ? (source[x + 1] & 15) : 0;
