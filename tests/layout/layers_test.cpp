@@ -1,11 +1,12 @@
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "source_lines.h"
 
 namespace {
 
@@ -34,17 +35,9 @@ struct Include {
 std::vector<Include> project_includes(const fs::path& src) {
     static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
     std::vector<Include> found;
-    for (const auto& entry : fs::recursive_directory_iterator(src)) {
-        if (!entry.is_regular_file()) continue;
-        const std::string extension = entry.path().extension().string();
-        if (extension != ".h" && extension != ".cpp") continue;
-        std::ifstream in(entry.path());
-        std::string text;
-        std::smatch match;
-        for (int number = 1; std::getline(in, text); ++number) {
-            if (std::regex_search(text, match, kInclude))
-                found.push_back({fs::relative(entry.path(), src), number, match[1].str()});
-        }
+    std::smatch match;
+    for (const kelvorin::layout::SourceLine& line : kelvorin::layout::read_source_lines(src)) {
+        if (std::regex_search(line.text, match, kInclude)) found.push_back({line.file, line.number, match[1].str()});
     }
     return found;
 }

@@ -2,7 +2,6 @@
 // given a literal or a formatted string, and no catalogue text is written out
 // again anywhere in the code.
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/message_catalogue.h"
+#include "source_lines.h"
 
 namespace {
 
@@ -42,15 +42,8 @@ std::string without_comment(const std::string& line) {
 std::vector<CodeLine> source_lines() {
     const fs::path src = fs::path(KELVORIN_TEST_SOURCE_DIR) / "src";
     std::vector<CodeLine> lines;
-    for (const auto& entry : fs::recursive_directory_iterator(src)) {
-        if (!entry.is_regular_file()) continue;
-        const std::string extension = entry.path().extension().string();
-        if (extension != ".h" && extension != ".cpp") continue;
-        std::ifstream in(entry.path());
-        std::string text;
-        for (int number = 1; std::getline(in, text); ++number)
-            lines.push_back({fs::relative(entry.path(), src), number, without_comment(text)});
-    }
+    for (const kelvorin::layout::SourceLine& line : kelvorin::layout::read_source_lines(src))
+        lines.push_back({line.file, line.number, without_comment(line.text)});
     return lines;
 }
 
