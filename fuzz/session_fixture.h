@@ -38,7 +38,7 @@ struct FuzzSession {
     explicit FuzzSession(std::FILE* input) : console(input), session(messages, keyboard, clock, output) {
         session.attach_console(console);
         session.search_directory = scratch_directory();
-        session.plot_driver().set_font_fallback_directories({KELVORIN_SOURCE_FONT_DIR});
+        session.font_search.set_data_directories({KELVORIN_SOURCE_FONT_DIR});
     }
 
     // With KELVORIN_FUZZ_MESSAGES set, every message is printed at the end:
