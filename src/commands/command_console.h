@@ -19,9 +19,8 @@ public:
     virtual void open_console() = 0;
 
     // 0 with a completed line (at most 98 characters) in `line`; an event code
-    // 260..272 (Escape, F1..F12); kLineTooLong for a line too long to take,
-    // dropped; or kKeyClosed when no input will ever come again (batch mode
-    // at the end of standard input).
+    // 260..272 (Escape, F1..F12); or kKeyClosed when no input will ever come
+    // again (batch mode at the end of standard input).
     virtual int read_command_line(std::string& line) = 0;
 
     virtual void append_line(std::string_view text) = 0;  // LIST ON echo

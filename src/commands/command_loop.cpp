@@ -112,10 +112,6 @@ int run_command_loop(Session& session) {
                 const int code = console.read_command_line(piece);
                 if (code == kKeyClosed) {
                     session.end_program(0);
-                } else if (code == kLineTooLong) {
-                    // Refused whole, together with any line it was to continue.
-                    too_long = true;
-                    continuation = false;
                 } else if (code != 0) {
                     if (session.messages.message_shown()) session.messages.clear_messages();
                     handle_event(session, code);

@@ -267,7 +267,8 @@ void table(Session& session, char* argument) {
 // a setting in slot rows (CF, WF) is the slot selected by the character
 // after the letters.
 enum class Match : std::uint8_t { prefix, exact, function, parameter };
-enum class Setting : std::uint8_t { none, on_off, integer, count, color, width };
+// integer: a colour (1 to 15) or a width (1 to 6) in the row's range.
+enum class Setting : std::uint8_t { none, on_off, integer, count };
 
 struct CommandCall {
     const char* joined;
@@ -302,16 +303,16 @@ constexpr CommandRow on_off(const char* letters, Match match, std::int16_t PlotS
     return {letters, match, nullptr, Setting::on_off, field, nullptr, nullptr, 0, 1, after};
 }
 constexpr CommandRow color(const char* letters, std::int16_t PlotSettings::*field) {
-    return {letters, Match::prefix, nullptr, Setting::color, field, nullptr, nullptr, 1, 15};
+    return {letters, Match::prefix, nullptr, Setting::integer, field, nullptr, nullptr, 1, 15};
 }
 constexpr CommandRow color(const char* letters, SlotField slot_field) {
-    return {letters, Match::prefix, nullptr, Setting::color, nullptr, slot_field, nullptr, 1, 15};
+    return {letters, Match::prefix, nullptr, Setting::integer, nullptr, slot_field, nullptr, 1, 15};
 }
 constexpr CommandRow width(const char* letters, std::int16_t PlotSettings::*field) {
-    return {letters, Match::prefix, nullptr, Setting::width, field, nullptr, nullptr, 1, 6};
+    return {letters, Match::prefix, nullptr, Setting::integer, field, nullptr, nullptr, 1, 6};
 }
 constexpr CommandRow width(const char* letters, SlotField slot_field) {
-    return {letters, Match::prefix, nullptr, Setting::width, nullptr, slot_field, nullptr, 1, 6};
+    return {letters, Match::prefix, nullptr, Setting::integer, nullptr, slot_field, nullptr, 1, 6};
 }
 constexpr CommandRow count(const char* letters, std::int32_t PlotSettings::*field, int low, int high) {
     return {letters, Match::prefix, nullptr, Setting::count, nullptr, nullptr, field, low, high};

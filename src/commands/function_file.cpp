@@ -1,6 +1,5 @@
 #include "commands/function_file.h"
 
-#include <cstdio>
 
 #include "commands/arguments.h"
 #include "core/atomic_file.h"
@@ -70,18 +69,20 @@ void save_function_file(Session& session, char* argument) {
         return;
     }
     const std::string name = add_default_extension(argument, ".FUN");
-    AtomicFileWriter file;
-    if (name.size() > kMaxPathLength || !file.open(name)) {
-        session.messages.show_message(msg::kUnableToOpenFile(name.c_str()));
-        return;
+    const WholeFileWrite result = name.size() > kMaxPathLength
+                                      ? WholeFileWrite::not_opened
+                                      : write_whole_file(name, function_file_text(session.settings));
+    switch (result) {
+        case WholeFileWrite::not_opened:
+            session.messages.show_message(msg::kUnableToOpenFile(name.c_str()));
+            break;
+        case WholeFileWrite::not_written:
+            session.messages.show_message(msg::kUnableToWriteFile(name.c_str()));
+            break;
+        case WholeFileWrite::written:
+            session.messages.show_message(msg::kSaveCompleted);
+            break;
     }
-    const std::string text = function_file_text(session.settings);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size();
-    if (!written || !file.commit()) {
-        session.messages.show_message(msg::kUnableToWriteFile(name.c_str()));
-        return;
-    }
-    session.messages.show_message(msg::kSaveCompleted);
 }
 
 }  // namespace kelvorin

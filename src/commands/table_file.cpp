@@ -1,7 +1,6 @@
 #include "commands/table_file.h"
 
 #include <cctype>
-#include <cstdio>
 #include <string>
 
 #include "core/atomic_file.h"
@@ -41,15 +40,15 @@ void write_table_file(Session& session, std::string_view name_text) {
         write_point_table(session.settings, session.points, table);
     }
 
-    AtomicFileWriter file;
-    if (!file.open(name)) {
-        session.messages.show_message(msg::kUnableToOpenFile(name.c_str()));
-        return;
-    }
-    const std::string& text = table.text();
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size();
-    if (!written || !file.commit()) {
-        session.messages.show_message(msg::kUnableToWriteFile(name.c_str()));
+    switch (write_whole_file(name, table.text())) {
+        case WholeFileWrite::not_opened:
+            session.messages.show_message(msg::kUnableToOpenFile(name.c_str()));
+            break;
+        case WholeFileWrite::not_written:
+            session.messages.show_message(msg::kUnableToWriteFile(name.c_str()));
+            break;
+        case WholeFileWrite::written:
+            break;
     }
 }
 

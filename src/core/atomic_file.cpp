@@ -211,4 +211,11 @@ void AtomicFileWriter::discard() {
     slot_ = -1;
 }
 
+WholeFileWrite write_whole_file(const std::string& target, std::string_view text) {
+    AtomicFileWriter file;
+    if (!file.open(target)) return WholeFileWrite::not_opened;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size();
+    return written && file.commit() ? WholeFileWrite::written : WholeFileWrite::not_written;
+}
+
 }  // namespace kelvorin

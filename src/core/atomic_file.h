@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace kelvorin {
 
@@ -49,6 +50,10 @@ private:
     std::string destination_;  // the target with its links followed
     int slot_ = -1;            // the temporary file's entry in the table; -1 writing directly
 };
+
+// The whole of text written to target through an AtomicFileWriter.
+enum class WholeFileWrite { written, not_opened, not_written };
+WholeFileWrite write_whole_file(const std::string& target, std::string_view text);
 
 // Removes every temporary file listed. Async-signal-safe.
 void remove_temporary_files_now();

@@ -36,9 +36,6 @@ enum KeyCode : int {
     kKeyUnknown = -1,
     // Not an editor code: no more keys will ever come (input closed).
     kKeyClosed = -2,
-    // Not an editor code: a line longer than the editor takes was read and
-    // dropped (standard input in batch mode); the command loop refuses it.
-    kLineTooLong = -3,
 };
 
 class Keyboard {

@@ -3,7 +3,6 @@
 #include <langinfo.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -18,20 +17,11 @@
 #include "platform/live_view.h"
 #include "platform/terminal_presenter.h"
 #include "platform/text_view.h"
+#include "platform/tty_output.h"
 #include "render/smooth_renderer.h"
 
 namespace kelvorin::platform {
 namespace {
-
-void write_to_tty(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
-}
 
 int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& grid, TerminalScreen& terminal,
                       std::string& unshown_text) {
@@ -83,7 +73,7 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
             [&terminal] { return terminal.is_open() && !terminal.in_picture() && !terminal.overlay_shown(); },
             [&terminal] { return terminal.repaint_count(); },
             [&terminal] { terminal.present(); },
-            [&terminal](const std::string& bytes) { write_to_tty(terminal.tty_fd(), bytes); },
+            [&terminal](const std::string& bytes) { write_all(terminal.tty_fd(), bytes); },
         },
         presenter, session.settings, session.points,
         [&session](const std::string& name) { return session.font_search.find(name, FontKind::screen); });

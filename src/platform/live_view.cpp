@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/tmux_passthrough.h"
+#include "platform/tty_output.h"
 
 namespace kelvorin::platform {
 namespace {
@@ -11,10 +12,6 @@ namespace {
 // in units of a cell's height.
 double fitted_width(int columns, int rows, double cell_aspect) {
     return std::min(columns * cell_aspect, rows * 4.0 / 3.0);
-}
-
-std::string cursor_to(int row, int column) {
-    return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
 }
 
 bool same_area(const std::optional<CellArea>& a, const CellArea& b) {
@@ -26,14 +23,14 @@ bool same_area(const std::optional<CellArea>& a, const CellArea& b) {
 std::optional<CellArea> choose_live_area(int columns, int rows, double cell_aspect) {
     if (cell_aspect <= 0) cell_aspect = 0.5;
     std::optional<CellArea> right, below;
-    const int spare_columns = columns - kConsoleColumns;
-    if (spare_columns >= kLiveMinColumns && rows >= kConsoleRows) {
+    const int spare_columns = columns - console::kScreenColumns;
+    if (spare_columns >= kLiveMinColumns && rows >= console::kScreenRows) {
         // One blank column between the console's frame and the picture.
         const int gap = spare_columns > kLiveMinColumns ? 1 : 0;
-        right = CellArea{0, kConsoleColumns + gap, spare_columns - gap, rows};
+        right = CellArea{0, console::kScreenColumns + gap, spare_columns - gap, rows};
     }
-    if (rows - kConsoleRows >= kLiveMinRows && columns >= kConsoleColumns)
-        below = CellArea{kConsoleRows, 0, columns, rows - kConsoleRows};
+    if (rows - console::kScreenRows >= kLiveMinRows && columns >= console::kScreenColumns)
+        below = CellArea{console::kScreenRows, 0, columns, rows - console::kScreenRows};
     if (right && below)
         return fitted_width(right->columns, right->rows, cell_aspect) >=
                        fitted_width(below->columns, below->rows, cell_aspect)
@@ -55,7 +52,7 @@ void LiveView::refresh() {
     int columns = 0, rows = 0;
     terminal_.cell_size(columns, rows);
     // Nothing is asked of the terminal, nor written, without room.
-    if (columns - kConsoleColumns < kLiveMinColumns && rows - kConsoleRows < kLiveMinRows) {
+    if (columns - console::kScreenColumns < kLiveMinColumns && rows - console::kScreenRows < kLiveMinRows) {
         area_.reset();
         return;
     }
@@ -78,21 +75,19 @@ void LiveView::refresh() {
         rgb_.clear();
         signature_ = std::move(signature);
     }
-    written_ = compose(*area);
+    written_ = compose(*area, rows);
     terminal_.write(written_);
     area_ = area;
     repaints_ = repaints;
     ++draws_;
 }
 
-std::string LiveView::compose(const CellArea& whole) {
+std::string LiveView::compose(const CellArea& whole, int terminal_rows) {
     const TerminalGraphics& graphics = presenter_.graphics();
     const bool images = graphics.mode != PictureMode::TextCells;
     CellArea area = whole;
-    int columns = 0, rows = 0;
-    terminal_.cell_size(columns, rows);
     // An image reaching the last row would scroll the screen: that row stays free.
-    if (images && area.top + area.rows >= rows && area.rows > 1) area.rows = rows - 1 - area.top;
+    if (images && area.top + area.rows >= terminal_rows && area.rows > 1) area.rows = terminal_rows - 1 - area.top;
     // Cursor and colours saved, so that curses finds them as it left them.
     std::string text = "\x1b" "7\x1b[0m";
     if (graphics.mode == PictureMode::Kitty) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "console/screen.h"
 #include "curve/plot_settings.h"
 #include "curve/point_buffer.h"
 #include "platform/terminal_presenter.h"
@@ -27,8 +28,6 @@
 
 namespace kelvorin::platform {
 
-inline constexpr int kConsoleColumns = 80;
-inline constexpr int kConsoleRows = 25;
 inline constexpr int kLiveMinColumns = 40;
 inline constexpr int kLiveMinRows = 12;
 
@@ -62,7 +61,8 @@ public:
     int draws() const { return draws_; }
 
 private:
-    std::string compose(const CellArea& area);
+    // terminal_rows: the terminal's height in cells, as refresh() found it.
+    std::string compose(const CellArea& area, int terminal_rows);
 
     LiveTerminal terminal_;
     TerminalPresenter& presenter_;

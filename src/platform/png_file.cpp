@@ -16,11 +16,8 @@ bool write_png(const std::string& path, const render::PngLayout& layout, const r
     if (layout.width <= 0 || layout.height <= 0) return false;
     AtomicFileWriter file;
     if (!file.open(path)) return false;
-    if (!render::write_png_rows(file.stream(), layout, row_at)) {
-        file.discard();
-        return false;
-    }
-    return file.commit();
+    // A writer dropped uncommitted removes its temporary file.
+    return render::write_png_rows(file.stream(), layout, row_at) && file.commit();
 }
 
 render::PngLayout layout_of(int width, int height, int bit_depth, int color_type) {

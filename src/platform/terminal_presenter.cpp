@@ -3,13 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 
 #include <chafa.h>
 
 #include "platform/terminfo_text.h"
 #include "platform/text_cell_writer.h"
+#include "platform/tty_output.h"
 #include "plot/text_cell_picture.h"
 
 namespace kelvorin::platform {
@@ -91,20 +91,6 @@ std::string chafa_print(const std::vector<std::string>& environment, PictureMode
     chafa_symbol_map_unref(symbols);
     chafa_canvas_config_unref(config);
     return text;
-}
-
-std::string cursor_to(int row, int column) {
-    return "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
-}
-
-void write_all(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
 }
 
 }  // namespace
@@ -282,7 +268,7 @@ void TerminalPresenter::draw() {
     text += plot_ ? render_plot(*plot_, width_, height_, picture_.data(), area)
                   : render_image(width_, height_, picture_.data(), area);
     const int fd = terminal_.tty_fd ? terminal_.tty_fd() : STDOUT_FILENO;
-    write_all(fd, text.data(), text.size());
+    write_all(fd, text);
 }
 
 void TerminalPresenter::end_picture() {

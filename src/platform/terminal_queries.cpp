@@ -1,4 +1,5 @@
 #include "platform/terminal_queries.h"
+#include "platform/tty_output.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -173,13 +174,7 @@ TerminalAnswers query_terminal(int fd, int timeout_ms, const std::function<std::
                                std::string& other_bytes) {
     AnswerParser parser;
     const std::string queries = wrap ? wrap(terminal_query_text()) : terminal_query_text();
-    std::string_view rest = queries;
-    while (!rest.empty()) {
-        const ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return {};
-        rest.remove_prefix(static_cast<std::size_t>(n));
-    }
+    if (!write_all(fd, queries)) return {};
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!parser.done()) {

@@ -8,6 +8,7 @@
 #include "core/cp437.h"
 #include "platform/terminal_restore.h"
 #include "platform/terminfo_text.h"
+#include "platform/tty_output.h"
 
 namespace kelvorin::platform {
 namespace {
@@ -18,15 +19,6 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 constexpr char kSmallNotice[] = "Kelvorin needs a terminal of at least 80 x 25 characters.";
-
-void write_all(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
-}
 
 }  // namespace
 

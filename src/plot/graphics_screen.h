@@ -56,7 +56,6 @@ public:
     // but set no pixel: for a plot of which only the smooth picture is
     // wanted. On by default.
     void set_drawing(bool drawing) { drawing_ = drawing; }
-    bool drawing() const { return drawing_; }
 
     void set_color(int index) { color_ = static_cast<std::uint8_t>(index & 15); }
     int color() const { return color_; }

@@ -1,5 +1,6 @@
 #include "plot/live_plot.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/messages.h"
@@ -49,10 +50,11 @@ std::string plot_signature(const PlotSettings& s, const PointBuffer& points) {
     append_text(out, s.title);
     append_bytes(out, s.data_count);
     if (s.plot_kind == kKindData) {
-        const int count = s.data_count < 0 ? 0 : (s.data_count > kMaxPoints ? kMaxPoints : s.data_count);
+        // A data plot reads the first column only.
+        const int count = std::clamp(s.data_count, 0, kMaxPoints);
         for (int i = 0; i < count; ++i) {
-            append_bytes(out, points.x_values[static_cast<std::size_t>(i)]);
-            append_bytes(out, points.y_values[static_cast<std::size_t>(i)]);
+            append_bytes(out, points.x_values[static_cast<std::size_t>(i)][0]);
+            append_bytes(out, points.y_values[static_cast<std::size_t>(i)][0]);
         }
     }
     return out;
@@ -87,8 +89,11 @@ bool LivePlot::draw(const PlotSettings& settings, const PointBuffer& points) {
     const PointBuffer& used = data ? points : points_;
     // No trace: the live plot never writes to the text output.
     compute_scaling(frame_, settings, used, settings.label_on || settings.grid_on, PlotTrace());
-    const bool needs_text = settings.label_on || settings.grid_on || !settings.title.empty();
-    if (!fonts_registered_ && needs_text && !register_fonts()) return false;
+    if (!scaling_is_finite(frame_, settings, used)) {
+        message_.push_back(Message(msg::kValuesTooLargeToPlot).text());
+        return false;
+    }
+    if (!fonts_registered_ && plot_needs_text(settings) && !register_fonts()) return false;
     if (screen_.set_graphics_mode()) screen_.set_window(0, 0, kWindowWidth, kWindowHeight);
     DrawDevice device(screen_, canvas_, settings);
     // No page is ever opened here, so nothing is printed.

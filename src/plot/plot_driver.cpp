@@ -14,20 +14,9 @@ namespace {
 
 constexpr double kPageAspect = 0.7142857142857143;  // 100 / 140
 
-bool needs_text(const PlotSettings& s) { return s.label_on || s.grid_on || !s.title.empty(); }
-
-// Points spread wider than the double range (1E308 and -1E308) cannot be
-// scaled: the axis ends and steps would come out infinite or undefined.
-bool scalable(const DataRanges& ranges, const PlotFrame& f) {
-    const double values[] = {ranges.xmax - ranges.xmin, ranges.ymax - ranges.ymin, f.xorg, f.xtop, f.yorg, f.ytop,
-                             f.xscale, f.yscale, f.xticstep, f.yticstep};
-    for (const double value : values) {
-        if (!std::isfinite(value)) return false;
-    }
-    return f.xscale > 0 && f.yscale > 0;
-}
-
 }  // namespace
+
+bool plot_needs_text(const PlotSettings& s) { return s.label_on || s.grid_on || !s.title.empty(); }
 
 std::optional<PageGeometry> page_geometry(int printer_resolution, double print_width) {
     PageGeometry page;
@@ -56,7 +45,7 @@ bool PlotDriver::prepare_plot() {
         return false;
     }
     compute_scaling(context_.frame, settings, context_.points, settings.label_on || settings.grid_on, trace());
-    if (!scalable(find_data_ranges(settings, context_.points), context_.frame)) {
+    if (!scaling_is_finite(context_.frame, settings, context_.points)) {
         context_.messages.show_message(msg::kValuesTooLargeToPlot);
         return false;
     }
@@ -154,7 +143,7 @@ bool PlotDriver::draw_plot(bool print_once) {
     const PlotSettings& settings = context_.settings;
     PlotDevices& devices = context_.devices;
     devices.picture.clear();
-    if (!fonts_registered_ && needs_text(settings)) {
+    if (!fonts_registered_ && plot_needs_text(settings)) {
         if (!register_plot_fonts()) return false;
     }
     const bool printing = print_once || settings.print_mode != 0;

@@ -37,8 +37,12 @@ struct PageGeometry {
 };
 
 // The printed page for a resolution and a print width in inches; nothing
-// when the width is under one inch (or not a number).
+// when the width leaves no page (under two dots, or not a number).
 std::optional<PageGeometry> page_geometry(int printer_resolution, double print_width);
+
+// True when the plot writes text (tick labels or a title), so it needs the
+// screen fonts.
+bool plot_needs_text(const PlotSettings& settings);
 
 // The drawing devices of a plot and the printer's soft fonts.
 struct PlotDevices {

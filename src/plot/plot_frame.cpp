@@ -366,4 +366,14 @@ void place_axes(PlotFrame& f, const PlotSettings& settings) {
     place_axis_line(x_axis(f), room_for_labels, 14 * kCharWidth + 2, 6 * kCharWidth, f.yaxismode, f.yaxispos);
 }
 
+bool scaling_is_finite(const PlotFrame& f, const PlotSettings& settings, const PointBuffer& points) {
+    const DataRanges ranges = find_data_ranges(settings, points);
+    const double values[] = {ranges.xmax - ranges.xmin, ranges.ymax - ranges.ymin, f.xorg, f.xtop, f.yorg, f.ytop,
+                             f.xscale, f.yscale, f.xticstep, f.yticstep};
+    for (const double value : values) {
+        if (!std::isfinite(value)) return false;
+    }
+    return f.xscale > 0 && f.yscale > 0;
+}
+
 }  // namespace kelvorin::plot

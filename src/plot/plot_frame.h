@@ -60,6 +60,11 @@ DataRanges find_data_ranges(const PlotSettings& settings, const PointBuffer& poi
 int compute_scaling(PlotFrame& frame, const PlotSettings& settings, const PointBuffer& points,
                     bool tick_mode, const PlotTrace& trace);
 
+// False when the points spread wider than the double range (1E308 and
+// -1E308): the axis ends and steps of the scaled frame came out infinite or
+// undefined, and the plot cannot be drawn.
+bool scaling_is_finite(const PlotFrame& frame, const PlotSettings& settings, const PointBuffer& points);
+
 AxisTicks select_ticks(double vmin, double vmax, double winrange, const PlotTrace& trace);
 
 RefitTicks refit_ticks(double vmin, double vmax, double winrange, double ticstep,

@@ -153,10 +153,8 @@ private:
     void add_smooth_point(Point p) {
         if (pending_count_ > 0 && !(pending_count_ < kMostMerged && pending_lie_along(p))) {
             const Point end = pending_[static_cast<size_t>(pending_count_ - 1)];
-            cairo_line_to(cr_, end.x, end.y);
-            ++segments_;
+            flush_pending();
             anchor_ = end;
-            pending_count_ = 0;
         }
         pending_[static_cast<size_t>(pending_count_++)] = p;
     }

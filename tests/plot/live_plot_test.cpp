@@ -58,6 +58,7 @@ TEST(LivePlot, FailuresAreKeptForTheAreaNotShown) {
         {{}, "No functions have been specified"},
         {{"Y1=1/(X-X)"}, "Attempted division by zero"},
         {{"Y1=P3*X"}, ""},
+        {{"Y1=1E308*SIN(X)"}, "Values are too large to plot"},
     };
     for (const Case& c : cases) {
         PlotSession p;
