@@ -69,20 +69,12 @@ void save_function_file(Session& session, char* argument) {
         return;
     }
     const std::string name = add_default_extension(argument, ".FUN");
-    const WholeFileWrite result = name.size() > kMaxPathLength
-                                      ? WholeFileWrite::not_opened
-                                      : write_whole_file(name, function_file_text(session.settings));
-    switch (result) {
-        case WholeFileWrite::not_opened:
-            session.messages.show_message(msg::kUnableToOpenFile(name.c_str()));
-            break;
-        case WholeFileWrite::not_written:
-            session.messages.show_message(msg::kUnableToWriteFile(name.c_str()));
-            break;
-        case WholeFileWrite::written:
-            session.messages.show_message(msg::kSaveCompleted);
-            break;
+    if (name.size() > kMaxPathLength) {
+        session.messages.show_message(msg::kUnableToOpenFile(name.c_str()));
+        return;
     }
+    if (write_whole_file(name, function_file_text(session.settings), session.messages))
+        session.messages.show_message(msg::kSaveCompleted);
 }
 
 }  // namespace kelvorin

@@ -40,16 +40,7 @@ void write_table_file(Session& session, std::string_view name_text) {
         write_point_table(session.settings, session.points, table);
     }
 
-    switch (write_whole_file(name, table.text())) {
-        case WholeFileWrite::not_opened:
-            session.messages.show_message(msg::kUnableToOpenFile(name.c_str()));
-            break;
-        case WholeFileWrite::not_written:
-            session.messages.show_message(msg::kUnableToWriteFile(name.c_str()));
-            break;
-        case WholeFileWrite::written:
-            break;
-    }
+    write_whole_file(name, table.text(), session.messages);
 }
 
 }  // namespace kelvorin

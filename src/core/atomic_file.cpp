@@ -211,11 +211,18 @@ void AtomicFileWriter::discard() {
     slot_ = -1;
 }
 
-WholeFileWrite write_whole_file(const std::string& target, std::string_view text) {
+bool write_whole_file(const std::string& target, std::string_view text, Messages& messages) {
     AtomicFileWriter file;
-    if (!file.open(target)) return WholeFileWrite::not_opened;
+    if (!file.open(target)) {
+        messages.show_message(msg::kUnableToOpenFile(target.c_str()));
+        return false;
+    }
     const bool written = std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size();
-    return written && file.commit() ? WholeFileWrite::written : WholeFileWrite::not_written;
+    if (!written || !file.commit()) {
+        messages.show_message(msg::kUnableToWriteFile(target.c_str()));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace kelvorin

@@ -25,6 +25,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/messages.h"
+
 namespace kelvorin {
 
 class AtomicFileWriter {
@@ -51,9 +53,9 @@ private:
     int slot_ = -1;            // the temporary file's entry in the table; -1 writing directly
 };
 
-// The whole of text written to target through an AtomicFileWriter.
-enum class WholeFileWrite { written, not_opened, not_written };
-WholeFileWrite write_whole_file(const std::string& target, std::string_view text);
+// Writes the whole of text to target through an AtomicFileWriter. False,
+// with "Unable to open file" or "Unable to write" shown, when it failed.
+bool write_whole_file(const std::string& target, std::string_view text, Messages& messages);
 
 // Removes every temporary file listed. Async-signal-safe.
 void remove_temporary_files_now();
