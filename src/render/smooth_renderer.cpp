@@ -8,7 +8,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string_view>
 
@@ -148,40 +147,80 @@ private:
     // 3.5 ms of the drawing) this saved about 1.8 ms of CPU a picture; the
     // lines move by at most a twentieth of a pixel, which at eight times
     // the size shows no difference.
-    // The piece so far runs from anchor_ to the last pending point; the
-    // others lie along it.
+    // The piece so far runs from anchor_ to the last pending point, and
+    // every pending point lies within the tolerance of it and between its
+    // ends. So that a new point is checked in a fixed number of steps, the
+    // run keeps the directions from anchor_ whose line passes within the
+    // tolerance of every pending point (the cone from lo_ anticlockwise to
+    // hi_) and the distance of the farthest one. A new point ends the piece
+    // in its place when its direction lies in the cone (each pending point
+    // is then near the line) and it is at least as far as the farthest
+    // (each then lies between the ends); a curve that turns back falls
+    // short of its tip, which is therefore drawn.
     void add_smooth_point(Point p) {
-        if (pending_count_ > 0 && !(pending_count_ < kMostMerged && pending_lie_along(p))) {
-            const Point end = pending_[static_cast<size_t>(pending_count_ - 1)];
+        if (pending_ && !run_takes(p)) {
             flush_pending();
-            anchor_ = end;
+            anchor_ = last_;
         }
-        pending_[static_cast<size_t>(pending_count_++)] = p;
+        if (!pending_) {
+            pending_ = true;
+            bounded_ = false;
+            farthest2_ = 0;
+        }
+        narrow_run(p);
+        last_ = p;
     }
 
-    // Whether every pending point lies within the tolerance of the piece
-    // from anchor_ to p, and between its ends.
-    bool pending_lie_along(Point p) const {
-        const double dx = p.x - anchor_.x, dy = p.y - anchor_.y;
-        const double length2 = dx * dx + dy * dy;
-        if (!(length2 > 1e-12)) return false;
-        for (int i = 0; i < pending_count_; ++i) {
-            const double vx = pending_[static_cast<size_t>(i)].x - anchor_.x;
-            const double vy = pending_[static_cast<size_t>(i)].y - anchor_.y;
-            const double along = vx * dx + vy * dy;
-            if (along < 0 || along > length2) return false;
-            const double cross = vx * dy - vy * dx;
-            if (cross * cross > kMergeTolerance * kMergeTolerance * length2) return false;
+    static double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
+
+    bool run_takes(Point p) const {
+        const Point v{p.x - anchor_.x, p.y - anchor_.y};
+        const double length2 = v.x * v.x + v.y * v.y;
+        if (!(length2 > 1e-12) || length2 < farthest2_) return false;
+        if (!bounded_) return true;
+        return cross(lo_, v) >= 0 && cross(v, hi_) >= 0 && v.x * inside_.x + v.y * inside_.y > 0;
+    }
+
+    // Takes p, which lies in the cone, into the run: the cone narrows to
+    // the directions that also pass near p.
+    void narrow_run(Point p) {
+        const Point v{p.x - anchor_.x, p.y - anchor_.y};
+        const double d2 = v.x * v.x + v.y * v.y;
+        farthest2_ = std::max(farthest2_, d2);
+        if (d2 == 0) return;  // on the anchor: near every line from it
+        Point lo, hi;
+        if (d2 > kMergeTolerance * kMergeTolerance) {
+            // The two tangents from the anchor to the circle of the
+            // tolerance's radius about p: v turned each way by the angle
+            // whose sine is tolerance / |v| (and scaled by |v|).
+            const double c = std::sqrt(d2 - kMergeTolerance * kMergeTolerance);
+            constexpr double s = kMergeTolerance;
+            lo = {v.x * c + v.y * s, v.y * c - v.x * s};
+            hi = {v.x * c - v.y * s, v.y * c + v.x * s};
+        } else {
+            // Near the anchor every line passes close; only the piece must
+            // not start away from p.
+            lo = {v.y, -v.x};
+            hi = {-v.y, v.x};
         }
-        return true;
+        if (!bounded_) {
+            lo_ = lo;
+            hi_ = hi;
+            bounded_ = true;
+        } else {
+            // Both cones hold p's direction, and each is at most a half
+            // turn wide: their bounds compare by the sign of a cross product.
+            if (cross(lo_, lo) > 0) lo_ = lo;
+            if (cross(hi, hi_) > 0) hi_ = hi;
+        }
+        inside_ = v;
     }
 
     void flush_pending() {
-        if (pending_count_ == 0) return;
-        const Point end = pending_[static_cast<size_t>(pending_count_ - 1)];
-        cairo_line_to(cr_, end.x, end.y);
+        if (!pending_) return;
+        cairo_line_to(cr_, last_.x, last_.y);
         ++segments_;
-        pending_count_ = 0;
+        pending_ = false;
     }
 
     void enter(Mode mode) {
@@ -228,11 +267,14 @@ private:
     Mode mode_ = Mode::unset;
     static constexpr int kSegmentsPerStroke = 200;
     int segments_ = 0;
-    static constexpr int kMostMerged = 16;
     static constexpr double kMergeTolerance = 0.05;
+    // The run of pending points (see add_smooth_point).
     Point anchor_{0, 0};
-    std::array<Point, kMostMerged> pending_{};
-    int pending_count_ = 0;
+    bool pending_ = false;
+    Point last_{0, 0};
+    double farthest2_ = 0;
+    bool bounded_ = false;
+    Point lo_{0, 0}, hi_{0, 0}, inside_{0, 0};
     bool continuing_ = false;
     double x_ = 0, y_ = 0;
 };

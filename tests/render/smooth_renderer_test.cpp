@@ -208,6 +208,29 @@ TEST(SmoothRenderer, DenseCurvesKeepTheirTurnsAndEnds) {
     EXPECT_TRUE(image.color_near(col(70), row(90.5), 4, 1)) << "the line in the next colour";
 }
 
+TEST(SmoothRenderer, DenseCurvesKeepTheirBulgesAndSpikes) {
+    // Points a fifth of a pixel apart, each run of them nearly straight:
+    // a long gentle arc must not be drawn as its chord, and a single point
+    // off a straight run must not be lost in it.
+    plot::PlotPicture picture;
+    picture.set_color(2);
+    picture.set_line_weight(3);
+    picture.move_to(20, 50);
+    for (int i = 1; i <= 5000; ++i) {
+        const double t = i / 5000.0;
+        picture.line_to(20 + 100 * t, 50 + 3 * std::sin(3.141592653589793 * t));
+    }
+    picture.move_to(20, 20);
+    for (int i = 1; i <= 5000; ++i) picture.line_to(20 + 0.02 * i, i == 2500 ? 22 : 20 + 0.00001 * i);
+    const Image image = render(picture, 1280, 960);
+    const auto col = [](double x) { return x * 1280 / 140; };
+    const auto row = [](double y) { return (100 - y) * 9.6; };
+    EXPECT_TRUE(image.color_near(col(70), row(53), 2, 0)) << "the top of the arc";
+    EXPECT_FALSE(image.color_near(col(70), row(50), 2, 3, 60)) << "the arc's chord";
+    EXPECT_TRUE(image.color_near(col(70), row(21.9), 2, 0)) << "the spike's tip";
+    EXPECT_TRUE(image.color_near(col(100), row(20.03), 2, 0)) << "the line after the spike";
+}
+
 TEST(SmoothRenderer, RefusesSizesItCannotDraw) {
     SinePlot plot;
     SmoothRenderer renderer([] { return std::optional<std::string>(kFontPath); });
