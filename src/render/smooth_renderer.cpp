@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 
 #include <sys/mman.h>
 
@@ -36,8 +37,9 @@ void set_palette_color(cairo_t* cr, int index) {
 // needs, so that the axes, ticks and grid stay sharp.
 class CairoDevice : public plot::PictureDevice {
 public:
-    CairoDevice(cairo_t* cr, const PictureArea& area, cairo_font_face_t* face)
-        : cr_(cr), area_(area), face_(face), unit_(area.width / kScreenColumns) {
+    // face is the Cairo face of the FreeType face ft_face, or both are null.
+    CairoDevice(cairo_t* cr, const PictureArea& area, cairo_font_face_t* face, FT_Face ft_face)
+        : cr_(cr), area_(area), face_(face), ft_face_(ft_face), unit_(area.width / kScreenColumns) {
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
         set_line_weight(1);
     }
@@ -101,24 +103,24 @@ public:
     }
 
     void text(std::string_view text, plot::TextRole, const plot::TextBox& box) override {
+        // Text ends at a NUL byte, as it does for Cairo's text calls.
+        text = text.substr(0, text.find('\0'));
         if (face_ == nullptr || text.empty() || box.em <= 0) return;
         stroke();
         const double em = box.em / plot::PlotPicture::kHeightUnits * area_.height;
         const double box_width = box.width / plot::PlotPicture::kWidthUnits * area_.width;
         const std::string utf8 = latin1_to_utf8(text);
         cairo_set_font_face(cr_, face_);
-        cairo_set_font_size(cr_, em);
-        cairo_text_extents_t extents;
-        cairo_text_extents(cr_, utf8.c_str(), &extents);
+        const double advance = text_advance(text) * em;
         // The text fills the box across as the screen font filled it; a
         // small difference in advance is taken up by stretching, a larger
         // one by centring in the box.
-        double stretch = extents.x_advance > 0 ? box_width / extents.x_advance : 1.0;
+        double stretch = advance > 0 ? box_width / advance : 1.0;
         stretch = std::clamp(stretch, 0.9, 1.1);
         cairo_matrix_t matrix;
         cairo_matrix_init_scale(&matrix, em * stretch, em);
         cairo_set_font_matrix(cr_, &matrix);
-        const double left = to_x(box.left) + 0.5 * (box_width - extents.x_advance * stretch);
+        const double left = to_x(box.left) + 0.5 * (box_width - advance * stretch);
         cairo_move_to(cr_, left, to_y(box.top - box.ascent));
         cairo_show_text(cr_, utf8.c_str());
         cairo_new_path(cr_);
@@ -244,6 +246,21 @@ private:
     }
     static constexpr double kFarAway = 1.0e6;
 
+    // The advance of Latin-1 text at a size of 1, as Cairo lays it out
+    // with hinted metrics off: the sum of the glyphs' design advances. Read
+    // from the font's metrics table, without loading (and hinting) each
+    // glyph's outline as Cairo's text extents would at every size, which
+    // was the larger part of the cost of drawing a label.
+    double text_advance(std::string_view text) const {
+        FT_Pos total = 0;
+        for (unsigned char c : text) {
+            FT_Fixed advance = 0;
+            if (FT_Get_Advance(ft_face_, FT_Get_Char_Index(ft_face_, c), FT_LOAD_NO_SCALE, &advance) == 0)
+                total += advance;
+        }
+        return ft_face_->units_per_EM > 0 ? static_cast<double>(total) / ft_face_->units_per_EM : 0.0;
+    }
+
     // Text bytes are Latin-1 codes; Cairo takes UTF-8.
     static std::string latin1_to_utf8(std::string_view text) {
         std::string out;
@@ -261,6 +278,7 @@ private:
     cairo_t* cr_;
     PictureArea area_;
     cairo_font_face_t* face_;
+    FT_Face ft_face_;
     double unit_;
     int color_ = -1;
     double width_ = 0, snapped_width_ = 1;
@@ -283,6 +301,8 @@ private:
 
 struct SmoothRenderer::Font {
     cairo_font_face_t* face = nullptr;
+    // The FreeType face Cairo draws from, which lives as long as face.
+    FT_Face ft_face = nullptr;
     ~Font() { cairo_font_face_destroy(face); }
 };
 
@@ -331,8 +351,8 @@ SmoothRenderer::SmoothRenderer(FontFinder find_font) : find_font_(std::move(find
 
 SmoothRenderer::~SmoothRenderer() = default;
 
-void* SmoothRenderer::font_face() {
-    if (font_tried_) return font_ ? font_->face : nullptr;
+const SmoothRenderer::Font* SmoothRenderer::font() {
+    if (font_tried_) return font_.get();
     font_tried_ = true;
     const std::optional<std::string> path = find_font_ ? find_font_() : std::nullopt;
     if (!path) {
@@ -364,10 +384,10 @@ void* SmoothRenderer::font_face() {
         font_failure_ = msg::kUnableToReadFontFile(path->c_str());
         return nullptr;
     }
-    freetype.release();
     font_ = std::make_unique<Font>();
     font_->face = face;
-    return face;
+    font_->ft_face = freetype.release()->face;
+    return font_.get();
 }
 
 void SmoothRenderer::draw(cairo_t* cr, const plot::PlotPicture& picture, int width, int height,
@@ -392,12 +412,15 @@ void SmoothRenderer::draw(cairo_t* cr, const plot::PlotPicture& picture, int wid
     cairo_clip(cr);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    // Slight hinting keeps the horizontal strokes of small text (minus
+    // signs, the bars of F and 2) on whole rows of pixels; unhinted they
+    // blur over two rows at 640 x 480 and visibly soften at 1280 x 960.
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
-    cairo_font_face_t* face = picture.texts().empty() ? nullptr : static_cast<cairo_font_face_t*>(font_face());
-    CairoDevice device(cr, area, face);
+    const Font* font = picture.texts().empty() ? nullptr : this->font();
+    CairoDevice device(cr, area, font ? font->face : nullptr, font ? font->ft_face : nullptr);
     picture.replay(device);
     device.stroke();
     cairo_restore(cr);

@@ -68,8 +68,8 @@ public:
 
 private:
     struct Font;
-    // The Cairo font face, loaded on first use; null when it cannot be.
-    void* font_face();
+    // The font, loaded on first use; null when it cannot be.
+    const Font* font();
 
     FontFinder find_font_;
     std::unique_ptr<Font> font_;
