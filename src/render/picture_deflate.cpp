@@ -33,6 +33,8 @@ constexpr int kLongestCodeLengthCode = 7;
 // Symbols gathered before a block is written: enough for its code table
 // to pay for itself, few enough to follow the picture's changes.
 constexpr std::size_t kBlockSymbols = std::size_t{1} << 16;
+// The stream buffer's first size: a 1920 x 1440 plot takes about 80 KB.
+constexpr std::size_t kFirstBufferBytes = std::size_t{128} << 10;
 
 // Huffman codes are stored most significant bit first.
 constexpr std::uint32_t reversed(std::uint32_t code, int length) {
@@ -86,34 +88,51 @@ constexpr std::array<std::uint8_t, kSymbols> make_fixed_lengths() {
 
 constexpr std::array<std::uint8_t, kSymbols> kFixedLengths = make_fixed_lengths();
 
-// Bits written first-lowest into a buffer large enough for the worst case.
+// Bits written first-lowest into a growing byte buffer. reserve() is told,
+// before each stretch of writing, at most how many bytes it adds.
 class BitWriter {
 public:
-    explicit BitWriter(std::uint8_t* out) : out_(out) {}
+    BitWriter(std::vector<std::uint8_t>& buffer, std::size_t start) : buffer_(buffer), out_(buffer.data() + start) {}
+
+    void reserve(std::size_t bytes) {
+        const std::size_t used = static_cast<std::size_t>(out_ - buffer_.data());
+        const std::size_t needed = used + bytes + 8;
+        if (needed > buffer_.size()) {
+            buffer_.resize(std::max(needed, 2 * buffer_.size()));
+            out_ = buffer_.data() + used;
+        }
+    }
 
     // length at most 32.
     void put(std::uint32_t bits, int length) {
         pending_ |= static_cast<std::uint64_t>(bits) << count_;
         count_ += length;
         if (count_ >= 32) {
-            for (int i = 0; i < 4; ++i) *out_++ = static_cast<std::uint8_t>(pending_ >> (8 * i));
+            if constexpr (std::endian::native == std::endian::little) {
+                const auto low = static_cast<std::uint32_t>(pending_);
+                std::memcpy(out_, &low, 4);
+                out_ += 4;
+            } else {
+                for (int i = 0; i < 4; ++i) *out_++ = static_cast<std::uint8_t>(pending_ >> (8 * i));
+            }
             pending_ >>= 32;
             count_ -= 32;
         }
     }
 
-    // Pads to a whole byte; the position after the last byte written.
-    std::uint8_t* finish() {
+    // Pads to a whole byte; the number of bytes in the buffer so far.
+    std::size_t finish() {
         while (count_ > 0) {
             *out_++ = static_cast<std::uint8_t>(pending_);
             pending_ >>= 8;
             count_ -= 8;
         }
         count_ = 0;
-        return out_;
+        return static_cast<std::size_t>(out_ - buffer_.data());
     }
 
 private:
+    std::vector<std::uint8_t>& buffer_;
     std::uint8_t* out_;
     std::uint64_t pending_ = 0;
     int count_ = 0;
@@ -274,8 +293,10 @@ std::size_t match_length(const std::uint8_t* a, const std::uint8_t* b, std::size
 // (distance 3) or the row above (distance: one row of the stream).
 class BlockWriter {
 public:
-    BlockWriter(std::uint8_t* out, std::uint32_t* symbols, std::size_t row_distance)
-        : bits_(out), symbols_(symbols), above_(distance_symbol(row_distance)) {}
+    // The stream goes into buffer after its first start bytes.
+    BlockWriter(std::vector<std::uint8_t>& buffer, std::size_t start, std::uint32_t* symbols,
+                std::size_t row_distance)
+        : bits_(buffer, start), symbols_(symbols), above_(distance_symbol(row_distance)) {}
 
     // A symbol: a literal byte, or a copy of length 3..258 bytes from the
     // pixel to the left or from the row above.
@@ -302,9 +323,11 @@ public:
         ++matches_;
     }
 
-    // Writes the last block; the position after the deflate data.
-    std::uint8_t* finish() {
+    // Writes the last block; the bytes in the buffer so far, with room for
+    // four more after them.
+    std::size_t finish() {
         write_block(true);
+        bits_.reserve(8);
         return bits_.finish();
     }
 
@@ -352,6 +375,8 @@ private:
         for (std::size_t s = 0; s < kDistanceSymbols; ++s) own_cost += distance_counts_[s] * distance_lengths[s];
 
         const bool own = own_cost < fixed_cost;
+        // Both costs count every bit of the block, header and end included.
+        bits_.reserve(std::min(own_cost, fixed_cost) / 8 + 8);
         const std::array<std::uint8_t, kSymbols>& used = own ? lengths : kFixedLengths;
         const std::array<std::uint16_t, kSymbols> codes = canonical_codes(used);
         bits_.put(last ? 1 : 0, 1);
@@ -476,23 +501,15 @@ template <class RowReader>
 PictureDeflater::Stream PictureDeflater::deflate(int width, int height, RowFilterByte filter, RowReader& read_row) {
     if (width <= 0 || height <= 0) return {nullptr, 0};
     const std::size_t row_bytes = (filter == RowFilterByte::png ? 1 : 0) + kPixelBytes * static_cast<std::size_t>(width);
-    const std::size_t bytes = row_bytes * static_cast<std::size_t>(height);
-    // No block is larger than with the fixed codes, at most 9 bits a byte
-    // (a 3-byte match at the farthest distance takes 25 bits), plus each
-    // block's header and end, padding, the checksum and room for one 4-byte
-    // store.
-    const std::size_t blocks = bytes / kBlockSymbols + 2;
-    const std::size_t worst = 2 + (bytes * 9 + blocks * 10) / 8 + 1 + 4 + 8;
-    if (worst > capacity_) {
-        // Not zeroed: only the pages the stream reaches are touched.
-        buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(worst);
-        capacity_ = worst;
-    }
+    // A plot packs into a few per cent of its bytes: the buffer starts small,
+    // so that the memory after it stays in use, grows when a picture needs
+    // more, and is kept for the next one.
+    if (buffer_.size() < kFirstBufferBytes) buffer_.resize(kFirstBufferBytes);
     if (!symbols_) symbols_ = std::make_unique_for_overwrite<std::uint32_t[]>(kBlockSymbols);
     buffer_[0] = 0x78;  // deflate, 32 KiB window
     buffer_[1] = 0x01;  // fastest; (0x7801 % 31) == 0
     const bool match_above = row_bytes <= kWindow;
-    BlockWriter blocks_out(buffer_.get() + 2, symbols_.get(), match_above ? row_bytes : kPixelBytes);
+    BlockWriter blocks_out(buffer_, 2, symbols_.get(), match_above ? row_bytes : kPixelBytes);
     Adler adler;
     RowSums sums;
     const std::uint8_t* previous = nullptr;
@@ -537,10 +554,10 @@ PictureDeflater::Stream PictureDeflater::deflate(int width, int height, RowFilte
             }
         }
     }
-    std::uint8_t* end = blocks_out.finish();
+    std::size_t size = blocks_out.finish();
     const std::uint32_t check = adler.value();
-    for (int shift = 24; shift >= 0; shift -= 8) *end++ = static_cast<std::uint8_t>(check >> shift);
-    return {buffer_.get(), static_cast<std::size_t>(end - buffer_.get())};
+    for (int shift = 24; shift >= 0; shift -= 8) buffer_[size++] = static_cast<std::uint8_t>(check >> shift);
+    return {buffer_.data(), size};
 }
 
 PictureDeflater::Stream PictureDeflater::deflate_cairo(const unsigned char* pixels, int width, int height, int stride,

@@ -40,8 +40,7 @@ private:
     template <class RowReader>
     Stream deflate(int width, int height, RowFilterByte filter, RowReader& read_row);
 
-    std::unique_ptr<std::uint8_t[]> buffer_;
-    std::size_t capacity_ = 0;
+    std::vector<std::uint8_t> buffer_;         // the stream
     std::vector<std::uint8_t> rows_;            // two rows converted for the stream
     std::vector<std::uint32_t> row_symbols_;    // the last row's deflate symbols
     std::unique_ptr<std::uint32_t[]> symbols_;
