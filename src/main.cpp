@@ -12,6 +12,7 @@
 #include "commands/session.h"
 #include "platform/console_program.h"
 #include "platform/heap_pages.h"
+#include "platform/program_pages.h"
 #include "platform/plot_files.h"
 #include "plot/plot_driver.h"
 
@@ -152,7 +153,9 @@ int main(int argc, char** argv) {
         // Further command-file arguments are ignored.
     }
     if (options.batch) {
-        // One batch run touches its memory once: large pages make that cheap.
+        // One batch run touches its memory once: the program's pages mapped
+        // in bulk and large pages for the heap make that cheap.
+        kelvorin::platform::map_program_pages();
         const kelvorin::platform::LargePageHeap heap;
         return run_batch(options);
     }
