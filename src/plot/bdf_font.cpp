@@ -2,7 +2,7 @@
 
 #include <cctype>
 #include <algorithm>
-#include <charconv>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -20,35 +20,57 @@ bool is_space(char c) {
     return std::isspace(byte) != 0;
 }
 
-// The whitespace-separated words of a line, one at a time, without copying.
-class Words {
-public:
-    explicit Words(std::string_view line) : rest_(line) {}
-    bool next(std::string_view& word) {
-        size_t i = 0;
-        while (i < rest_.size() && is_space(rest_[i])) ++i;
-        const size_t start = i;
-        while (i < rest_.size() && !is_space(rest_[i])) ++i;
-        word = rest_.substr(start, i - start);
-        rest_.remove_prefix(i);
-        return !word.empty();
-    }
-
-private:
-    std::string_view rest_;
-};
-
+// A whole word as an int, as std::from_chars reads one: an optional minus
+// sign, then decimal digits, within the range of int.
 bool to_int(std::string_view word, int& value) {
-    const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
-    return result.ec == std::errc() && result.ptr == word.data() + word.size();
+    size_t i = 0;
+    const bool negative = !word.empty() && word[0] == '-';
+    if (negative) ++i;
+    if (i == word.size()) return false;
+    constexpr long long kLargest = 2147483648LL;  // the magnitude of the lowest int
+    long long magnitude = 0;
+    for (; i < word.size(); ++i) {
+        const unsigned digit = static_cast<unsigned char>(word[i]) - unsigned{'0'};
+        if (digit > 9) return false;
+        magnitude = magnitude * 10 + digit;
+        if (magnitude > kLargest) return false;
+    }
+    if (!negative && magnitude == kLargest) return false;
+    value = static_cast<int>(negative ? -magnitude : magnitude);
+    return true;
 }
 
-// The next `count` words as ints; false unless there are at least that many
-// and each is a whole int (later words are ignored).
-bool ints_after(Words& words, int count, int* out) {
-    std::string_view word;
-    for (int i = 0; i < count; ++i)
-        if (!words.next(word) || !to_int(word, out[i])) return false;
+// The first `count` white-space separated words of `words` as ints; false
+// unless there are at least that many and each is a whole int (later words
+// are ignored).
+bool ints_after(std::string_view words, int count, int* out) {
+    size_t i = 0;
+    for (int n = 0; n < count; ++n) {
+        while (i < words.size() && is_space(words[i])) ++i;
+        const size_t start = i;
+        while (i < words.size() && !is_space(words[i])) ++i;
+        if (i == start || !to_int(words.substr(start, i - start), out[n])) return false;
+    }
+    return true;
+}
+
+// The line without its leading white space.
+std::string_view skip_space(std::string_view line) {
+    size_t i = 0;
+    while (i < line.size() && is_space(line[i])) ++i;
+    return line.substr(i);
+}
+
+// Whether the first word of `words` (which starts with no white space) is
+// `keyword`; if so, the words after it are left in `words`. The letters are
+// compared at once instead of first finding where the word ends (inline,
+// so that the compiler compares the constant letters in place).
+template <size_t N>
+inline bool take_keyword(std::string_view& words, const char (&keyword)[N]) {
+    constexpr size_t length = N - 1;
+    if (words.size() < length || std::memcmp(words.data(), keyword, length) != 0) return false;
+    if (words.size() > length && !is_space(words[length])) return false;
+    words.remove_prefix(length);
     return true;
 }
 
@@ -86,29 +108,28 @@ private:
 
 bool starts_font(std::string_view line) { return line.substr(0, 9) == "STARTFONT"; }
 
-// The start of the first line in text[from, to) that begins with `keyword`
-// (`from` being a line start), or npos. memmem finds "\n" + keyword with
-// long strides instead of looking at every line.
-size_t find_line_start(std::string_view text, size_t from, size_t to, std::string_view keyword) {
-    if (from >= to) return std::string_view::npos;
-    if (text.substr(from, keyword.size()) == keyword) return from;
-    char needle[16];
-    needle[0] = '\n';
-    std::memcpy(needle + 1, keyword.data(), keyword.size());
-    const void* hit = memmem(text.data() + from, to - from, needle, keyword.size() + 1);
-    if (hit == nullptr) return std::string_view::npos;
-    return static_cast<size_t>(static_cast<const char*>(hit) - text.data()) + 1;
-}
-
-// The start of the first line from `from` (a line start) that begins with
-// `keyword` (1) or with STARTFONT (2), whichever comes first; (text size, 0)
-// when neither does.
-std::pair<size_t, int> find_line(std::string_view text, size_t from, std::string_view keyword) {
-    const size_t found = find_line_start(text, from, text.size(), keyword);
-    const size_t limit = found == std::string_view::npos ? text.size() : found;
-    const size_t next_font = find_line_start(text, from, limit, "STARTFONT");
-    if (next_font != std::string_view::npos) return {next_font, 2};
-    if (found != std::string_view::npos) return {found, 1};
+// Where the glyphs that start at `from` (a line start) end: the start of
+// the first line from there that begins with ENDFONT (1) or with STARTFONT
+// (2), whichever comes first; (text size, 0) when neither does. One pass
+// over the bytes: both words have an O at a fixed place (ENDF-O-NT,
+// STARTF-O-NT), a letter few glyph lines hold (of the usual ones ENCODING),
+// so a byte search for it stops seldom, and each stop looks only at the
+// line that would hold it.
+std::pair<size_t, int> find_glyphs_end(std::string_view text, size_t from) {
+    constexpr std::string_view kEnd = "ENDFONT", kStart = "STARTFONT";
+    constexpr size_t kEndO = 4, kStartO = 6;
+    const auto begins_line = [&](size_t at) { return at == from || (at > from && text[at - 1] == '\n'); };
+    size_t at = from;
+    while (at < text.size()) {
+        const void* hit = std::memchr(text.data() + at, 'O', text.size() - at);
+        if (hit == nullptr) break;
+        const size_t o = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+        if (o >= from + kEndO && begins_line(o - kEndO) && text.substr(o - kEndO, kEnd.size()) == kEnd)
+            return {o - kEndO, 1};
+        if (o >= from + kStartO && begins_line(o - kStartO) && text.substr(o - kStartO, kStart.size()) == kStart)
+            return {o - kStartO, 2};
+        at = o + 1;
+    }
     return {text.size(), 0};
 }
 
@@ -121,20 +142,23 @@ std::string unquote(std::string_view line, std::string_view keyword) {
 }
 
 // The hex digits of one bitmap row into bytes: the line must hold exactly
-// one word of at least 2 * bytes digits (later digits are ignored).
+// one word of at least 2 * bytes digits (later characters of the word are
+// ignored). One pass: spaces, the digits, the rest of the word, spaces.
 bool read_hex_row(std::string_view line, std::uint8_t* out, int bytes) {
-    while (!line.empty() && is_space(line.front())) line.remove_prefix(1);
-    while (!line.empty() && is_space(line.back())) line.remove_suffix(1);
-    if (line.empty() || static_cast<int>(line.size()) < 2 * bytes) return false;
-    for (const char c : line)
-        if (is_space(c)) return false;
-    for (int b = 0; b < bytes; ++b) {
-        const int hi = hex_value(line[static_cast<size_t>(2 * b)]);
-        const int lo = hex_value(line[static_cast<size_t>(2 * b + 1)]);
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (p < end && is_space(*p)) ++p;
+    if (p == end) return false;
+    if (end - p < 2 * static_cast<std::ptrdiff_t>(bytes)) return false;
+    for (int b = 0; b < bytes; ++b, p += 2) {
+        const int hi = hex_value(p[0]);
+        const int lo = hex_value(p[1]);
         if (hi < 0 || lo < 0) return false;
         out[b] = static_cast<std::uint8_t>(hi * 16 + lo);
     }
-    return true;
+    while (p < end && !is_space(*p)) ++p;
+    while (p < end && is_space(*p)) ++p;
+    return p == end;
 }
 
 // Reads one glyph from after STARTCHAR up to ENDCHAR. Returns false for a
@@ -148,25 +172,24 @@ bool read_glyph(LineReader& reader, BdfGlyph& glyph, int& code) {
             reader.unread();
             return false;
         }
-        Words words(line);
-        std::string_view keyword;
-        if (!words.next(keyword)) continue;
+        std::string_view rest = skip_space(line);
+        if (rest.empty()) continue;
         int v[4];
-        if (keyword == "ENCODING") {
-            if (!ints_after(words, 1, v)) return false;
+        if (take_keyword(rest, "ENCODING")) {
+            if (!ints_after(rest, 1, v)) return false;
             code = v[0] >= 0 && v[0] <= 255 ? v[0] : -1;
-        } else if (keyword == "DWIDTH") {
-            if (!ints_after(words, 1, v)) return false;
+        } else if (take_keyword(rest, "DWIDTH")) {
+            if (!ints_after(rest, 1, v)) return false;
             glyph.advance = v[0];
-        } else if (keyword == "BBX") {
-            if (!ints_after(words, 4, v)) return false;
+        } else if (take_keyword(rest, "BBX")) {
+            if (!ints_after(rest, 4, v)) return false;
             if (v[0] < 0 || v[1] < 0 || v[0] > kMaxGlyphSide || v[1] > kMaxGlyphSide) return false;
             glyph.width = v[0];
             glyph.height = v[1];
             glyph.x_offset = v[2];
             glyph.y_offset = v[3];
             have_bbx = true;
-        } else if (keyword == "BITMAP") {
+        } else if (take_keyword(rest, "BITMAP")) {
             if (!have_bbx) return false;
             const int bpr = glyph.bytes_per_row();
             glyph.rows.assign(static_cast<size_t>(bpr * glyph.height), 0);
@@ -178,7 +201,7 @@ bool read_glyph(LineReader& reader, BdfGlyph& glyph, int& code) {
                 }
                 if (!read_hex_row(line, glyph.rows.data() + static_cast<size_t>(r * bpr), bpr)) return false;
             }
-        } else if (keyword == "ENDCHAR") {
+        } else if (take_keyword(rest, "ENDCHAR")) {
             return have_bbx && glyph.rows.size() == static_cast<size_t>(glyph.bytes_per_row() * glyph.height);
         }
     }
@@ -198,10 +221,9 @@ bool read_glyphs(LineReader& reader, BdfFont& font) {
             reader.unread();
             return false;
         }
-        Words words(line);
-        std::string_view keyword;
-        if (!words.next(keyword)) continue;
-        if (keyword == "STARTCHAR") {
+        std::string_view rest = skip_space(line);
+        if (rest.empty()) continue;
+        if (take_keyword(rest, "STARTCHAR")) {
             BdfGlyph glyph;
             int code = -1;
             if (!read_glyph(reader, glyph, code)) return false;
@@ -210,7 +232,7 @@ bool read_glyphs(LineReader& reader, BdfFont& font) {
                 font.glyphs[static_cast<size_t>(code)] = std::move(glyph);
                 ++font.glyph_count;
             }
-        } else if (keyword == "ENDFONT") {
+        } else if (take_keyword(rest, "ENDFONT")) {
             return font.glyph_count > 0;
         }
     }
@@ -227,32 +249,31 @@ bool read_font(std::string_view text, LineReader& reader, BdfFont& font, bool wi
             reader.unread();
             return false;
         }
-        Words words(line);
-        std::string_view keyword;
-        if (!words.next(keyword)) continue;
+        std::string_view rest = skip_space(line);
+        if (rest.empty()) continue;
         int v[1];
-        if (keyword == "FAMILY_NAME") {
+        if (take_keyword(rest, "FAMILY_NAME")) {
             font.family = unquote(line, "FAMILY_NAME");
-        } else if (keyword == "PIXEL_SIZE") {
-            if (!ints_after(words, 1, v)) return false;
+        } else if (take_keyword(rest, "PIXEL_SIZE")) {
+            if (!ints_after(rest, 1, v)) return false;
             font.pixel_size = v[0];
-        } else if (keyword == "AVERAGE_WIDTH") {
-            if (!ints_after(words, 1, v)) return false;
+        } else if (take_keyword(rest, "AVERAGE_WIDTH")) {
+            if (!ints_after(rest, 1, v)) return false;
             font.average_width = v[0];
-        } else if (keyword == "FONT_ASCENT") {
-            if (!ints_after(words, 1, v)) return false;
+        } else if (take_keyword(rest, "FONT_ASCENT")) {
+            if (!ints_after(rest, 1, v)) return false;
             font.ascent = v[0];
-        } else if (keyword == "FONT_DESCENT") {
-            if (!ints_after(words, 1, v)) return false;
+        } else if (take_keyword(rest, "FONT_DESCENT")) {
+            if (!ints_after(rest, 1, v)) return false;
             font.descent = v[0];
-        } else if (keyword == "STARTCHAR" || keyword == "ENDFONT") {
+        } else if (take_keyword(rest, "STARTCHAR") || take_keyword(rest, "ENDFONT")) {
             if (!sound_header(font)) return false;
             reader.unread();
             if (with_glyphs) return read_glyphs(reader, font);
             const size_t start = reader.line_start();
             // The glyphs run to the line beginning with ENDFONT; the next
             // STARTFONT line or the end of the text first means damage.
-            const auto [at, found] = find_line(text, start, "ENDFONT");
+            const auto [at, found] = find_glyphs_end(text, start);
             if (found != 1) {
                 reader.seek(at);
                 return false;
