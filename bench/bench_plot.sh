@@ -7,14 +7,20 @@
 #     in, its pngcairo terminal, at the size of kelvorin's default picture;
 #   - kelvorin printing the plot at 300 dpi into a PCL file.
 # Prints each median and how many times faster kelvorin's default PNG is
-# than each gnuplot terminal. Needs hyperfine and python3; without gnuplot
+# than each gnuplot terminal. The runs are taken in rounds, each round
+# timing every command a few times, and the medians are over all rounds:
+# a shared machine's speed drifts over a minute, and this way each command
+# meets the same drift. Needs hyperfine and python3; without gnuplot
 # (Debian package gnuplot-nox) only kelvorin is timed and that is said.
 #
 #   bench/bench_plot.sh [path/to/kelvorin]      (default: build/kelvorin)
 #   RUNS=30 bench/bench_plot.sh                 (runs per command, default 40)
+#   ROUNDS=5 bench/bench_plot.sh                (rounds they are taken in, default 5)
 set -eu
 bin=${1:-build/kelvorin}
 runs=${RUNS:-40}
+rounds=${ROUNDS:-5}
+[ "$rounds" -ge 1 ] && [ "$runs" -ge "$rounds" ] || { echo "bench_plot: RUNS must be at least ROUNDS (at least 1)" >&2; exit 1; }
 case $bin in /*) ;; *) bin=$(pwd)/$bin ;; esac
 [ -x "$bin" ] || { echo "bench_plot: no program at $bin" >&2; exit 1; }
 command -v hyperfine >/dev/null || { echo "bench_plot: hyperfine is not installed" >&2; exit 1; }
@@ -91,15 +97,24 @@ else
 fi
 set -- "$@" -n "kelvorin print 300 dpi" "$bin --batch print.fun"
 
-hyperfine --warmup 3 --runs "$runs" -N --export-json results.json "$@" >/dev/null 2>&1 </dev/null
-python3 - results.json <<'PY'
-import json, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-for name, r in results.items():
-    print(f"{name:24} median {r['median'] * 1000:8.1f} ms   min {r['min'] * 1000:8.1f} ms"
-          f"   ({len(r['times'])} runs)")
-ours = results["kelvorin png"]["median"]
-for name, r in results.items():
+round=1
+while [ $round -le $rounds ]; do
+    # Each round takes its share of the runs, the first ones any left over.
+    share=$(( runs / rounds + (round <= runs % rounds ? 1 : 0) ))
+    hyperfine --warmup 2 --runs "$share" -N --export-json "round-$round.json" "$@" >/dev/null 2>&1 </dev/null
+    round=$((round + 1))
+done
+python3 - round-*.json <<'PY'
+import json, statistics, sys
+times = {}
+for path in sys.argv[1:]:
+    for r in json.load(open(path))["results"]:
+        times.setdefault(r["command"], []).extend(r["times"])
+medians = {name: statistics.median(t) for name, t in times.items()}
+for name, t in times.items():
+    print(f"{name:24} median {medians[name] * 1000:8.1f} ms   min {min(t) * 1000:8.1f} ms   ({len(t)} runs)")
+ours = medians["kelvorin png"]
+for name in times:
     if name.startswith("gnuplot"):
-        print(f"kelvorin png is {r['median'] / ours:5.1f}x faster than {name}")
+        print(f"kelvorin png is {medians[name] / ours:5.1f}x faster than {name}")
 PY
