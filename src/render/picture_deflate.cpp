@@ -12,8 +12,8 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
-#define KELVORIN_SSSE3_ROWS 1
+#include <immintrin.h>
+#define KELVORIN_X86_VECTORS 1
 #endif
 
 namespace kelvorin::render {
@@ -251,6 +251,68 @@ RowSums row_sums(const std::uint8_t* data, std::size_t size) {
     return row;
 }
 
+#if defined(KELVORIN_X86_VECTORS)
+// The same sums 32 bytes a step with AVX2, counted from the row's start
+// (the weighted sum is then the row's size times its sum less each byte
+// times its position), so that a step of zeros, most of a plot, is passed
+// over: a third of the instructions of the SSE2 way on a plot.
+__attribute__((target("avx2"))) RowSums row_sums_avx2(const std::uint8_t* data, std::size_t size) {
+    const __m256i zero = _mm256_setzero_si256();
+    // Each byte's position in its step, for the bytes unpacked low and high
+    // in each 128-bit half.
+    const __m256i low_positions = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
+    const __m256i high_positions = _mm256_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31);
+    // sums and step_starts in 64-bit lanes: the bytes, and each step's
+    // bytes times the step's start; in_step in 32-bit lanes, which a row
+    // of the longest kind (16384 pixels) cannot overflow: each byte times
+    // its position in its step.
+    __m256i sums = zero, step_starts = zero, in_step = zero;
+    std::size_t at = 0;
+    for (; at + 32 <= size; at += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at));
+        if (_mm256_testz_si256(bytes, bytes)) continue;
+        const __m256i step_sums = _mm256_sad_epu8(bytes, zero);
+        sums = _mm256_add_epi64(sums, step_sums);
+        step_starts = _mm256_add_epi64(
+            step_starts, _mm256_mul_epu32(step_sums, _mm256_set1_epi64x(static_cast<long long>(at))));
+        in_step = _mm256_add_epi32(in_step, _mm256_madd_epi16(_mm256_unpacklo_epi8(bytes, zero), low_positions));
+        in_step = _mm256_add_epi32(in_step, _mm256_madd_epi16(_mm256_unpackhi_epi8(bytes, zero), high_positions));
+    }
+    alignas(32) std::uint64_t wide[4];
+    alignas(32) std::uint32_t narrow[8];
+    std::uint64_t sum = 0, positioned = 0;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(wide), sums);
+    for (const std::uint64_t lane : wide) sum += lane;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(wide), step_starts);
+    for (const std::uint64_t lane : wide) positioned += lane;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(narrow), in_step);
+    for (const std::uint32_t lane : narrow) positioned += lane;
+    for (; at < size; ++at) {
+        sum += data[at];
+        positioned += at * data[at];
+    }
+    return {sum, size * sum - positioned};
+}
+#endif
+
+RowSums row_sums(const std::uint8_t* data, std::size_t size, bool avx2) {
+#if defined(KELVORIN_X86_VECTORS)
+    if (avx2) return row_sums_avx2(data, size);
+#else
+    (void)avx2;
+#endif
+    return row_sums(data, size);
+}
+
+bool has_avx2(VectorUse use) {
+#if defined(KELVORIN_X86_VECTORS)
+    return use == VectorUse::best && __builtin_cpu_supports("avx2");
+#else
+    (void)use;
+    return false;
+#endif
+}
+
 struct Adler {
     std::uint64_t a = 1, b = 0;
 
@@ -450,13 +512,14 @@ struct StreamRow {
 };
 
 // Room a converted row needs beyond its own bytes.
-constexpr std::size_t kRowSlack = 4;
+constexpr std::size_t kRowSlack = 8;
 
 // Writes the row's bytes 0, R, G, B, ... (the filter byte only when asked)
 // from Cairo's 32-bit pixels. out has kRowSlack bytes of room beyond the
 // row. Where the processor has SSSE3, four pixels are turned around in
-// one shuffle: done a pixel at a time, this took half the deflating time.
-#if defined(KELVORIN_SSSE3_ROWS)
+// one shuffle (done a pixel at a time, this took half the deflating time),
+// and with AVX2 eight.
+#if defined(KELVORIN_X86_VECTORS)
 __attribute__((target("ssse3"))) void convert_cairo_row_ssse3(const unsigned char* pixels, int width,
                                                               std::uint8_t* out, int& done) {
     const __m128i to_rgb = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
@@ -469,16 +532,47 @@ __attribute__((target("ssse3"))) void convert_cairo_row_ssse3(const unsigned cha
 }
 #endif
 
-void convert_cairo_row(const unsigned char* pixels, int width, bool filter_byte, bool ssse3, std::uint8_t* out) {
+#if defined(KELVORIN_X86_VECTORS)
+// Eight pixels a step with AVX2: each half turned around as with SSSE3,
+// then the two twelve-byte runs put side by side.
+__attribute__((target("avx2"))) void convert_cairo_row_avx2(const unsigned char* pixels, int width,
+                                                            std::uint8_t* out, int& done) {
+    const __m256i to_rgb = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1,  //
+                                            2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    const __m256i side_by_side = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    int x = 0;
+    for (; x + 8 <= width; x += 8, out += 24) {
+        const __m256i eight =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 4 * static_cast<std::size_t>(x)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(eight, to_rgb), side_by_side));
+    }
+    done = x;
+}
+#endif
+
+// The ways the processor offers of turning pixels around.
+struct RowConversion {
+    bool ssse3 = false, avx2 = false;
+};
+
+void convert_cairo_row(const unsigned char* pixels, int width, bool filter_byte, RowConversion ways,
+                       std::uint8_t* out) {
     if (filter_byte) *out++ = 0;
     int x = 0;
-#if defined(KELVORIN_SSSE3_ROWS)
-    if (ssse3) {
-        convert_cairo_row_ssse3(pixels, width, out, x);
+#if defined(KELVORIN_X86_VECTORS)
+    if (ways.avx2) {
+        convert_cairo_row_avx2(pixels, width, out, x);
         out += 3 * static_cast<std::size_t>(x);
     }
+    if (ways.ssse3) {
+        int done = 0;
+        convert_cairo_row_ssse3(pixels + 4 * static_cast<std::size_t>(x), width - x, out, done);
+        x += done;
+        out += 3 * static_cast<std::size_t>(done);
+    }
 #else
-    (void)ssse3;
+    (void)ways;
 #endif
     for (; x < width; ++x, out += 3) {
         std::uint32_t p;
@@ -510,6 +604,7 @@ PictureDeflater::Stream PictureDeflater::deflate(int width, int height, RowFilte
     buffer_[1] = 0x01;  // fastest; (0x7801 % 31) == 0
     const bool match_above = row_bytes <= kWindow;
     BlockWriter blocks_out(buffer_, 2, symbols_.get(), match_above ? row_bytes : kPixelBytes);
+    const bool avx2 = has_avx2(vectors_);
     Adler adler;
     RowSums sums;
     const std::uint8_t* previous = nullptr;
@@ -517,7 +612,7 @@ PictureDeflater::Stream PictureDeflater::deflate(int width, int height, RowFilte
     for (int y = 0; y < height; ++y) {
         const StreamRow row = read_row(y);
         const std::uint8_t* bytes = row.bytes;
-        if (!(row.same_as_previous && y > 0)) sums = row_sums(bytes, row_bytes);
+        if (!(row.same_as_previous && y > 0)) sums = row_sums(bytes, row_bytes, avx2);
         adler.add(sums, row_bytes);
         const std::uint8_t* above = match_above ? previous : nullptr;
         previous = bytes;
@@ -569,10 +664,10 @@ PictureDeflater::Stream PictureDeflater::deflate_cairo(const unsigned char* pixe
     const std::size_t slot = row_bytes + kRowSlack;
     rows_.resize(2 * slot);
     int current = 1;
-#if defined(KELVORIN_SSSE3_ROWS)
-    const bool ssse3 = __builtin_cpu_supports("ssse3");
-#else
-    const bool ssse3 = false;
+    RowConversion ways;
+#if defined(KELVORIN_X86_VECTORS)
+    ways.ssse3 = __builtin_cpu_supports("ssse3");
+    ways.avx2 = has_avx2(vectors_);
 #endif
     // Rows whose pixels equal the row before keep its converted bytes.
     auto read_row = [&](int y) {
@@ -581,7 +676,7 @@ PictureDeflater::Stream PictureDeflater::deflate_cairo(const unsigned char* pixe
             return StreamRow{rows_.data() + current * slot, true};
         current ^= 1;
         std::uint8_t* out = rows_.data() + current * slot;
-        convert_cairo_row(row, width, filter_byte, ssse3, out);
+        convert_cairo_row(row, width, filter_byte, ways, out);
         return StreamRow{out, false};
     };
     return deflate(width, height, filter, read_row);

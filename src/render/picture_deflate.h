@@ -23,12 +23,19 @@ namespace kelvorin::render {
 
 enum class RowFilterByte { none, png };
 
+// Whether the AVX2 instructions are used where the processor has them, or
+// only those every x86-64 has (SSE2, and SSSE3 where present): the stream
+// is the same either way.
+enum class VectorUse { best, baseline };
+
 class PictureDeflater {
 public:
     struct Stream {
         const std::uint8_t* data;
         std::size_t size;
     };
+
+    explicit PictureDeflater(VectorUse vectors = VectorUse::best) : vectors_(vectors) {}
 
     // Cairo RGB24/ARGB32 pixels: height rows of width pixels, stride bytes
     // apart. Empty stream when the picture is empty.
@@ -40,6 +47,7 @@ private:
     template <class RowReader>
     Stream deflate(int width, int height, RowFilterByte filter, RowReader& read_row);
 
+    VectorUse vectors_ = VectorUse::best;
     std::vector<std::uint8_t> buffer_;         // the stream
     std::vector<std::uint8_t> rows_;            // two rows converted for the stream
     std::vector<std::uint32_t> row_symbols_;    // the last row's deflate symbols

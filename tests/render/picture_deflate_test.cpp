@@ -74,7 +74,8 @@ std::uint32_t hash(int x, int y) {
 // blocks, tiny pictures, all bytes 255 (the checksum's largest sums), rows
 // just short of deflate's window and rows too long to be matched above.
 // Each is read from Cairo pixels and from packed RGB, with and without
-// filter bytes, by one deflater whose buffers are reused.
+// filter bytes, by one deflater whose buffers are reused, and again by one
+// that uses only the vector instructions every x86-64 has.
 TEST(PictureDeflate, EveryPictureInflatesToItsRowsExactly) {
     const auto run_row = [](int x) {
         int start = 0;
@@ -105,21 +106,25 @@ TEST(PictureDeflate, EveryPictureInflatesToItsRowsExactly) {
         {10923, 3, [](int x, int y) { return x % 700 < 5 ? 0xFF0000u + static_cast<std::uint32_t>(y) : 0x00FF00u; }},
         {16384, 2, [](int x, int y) { return y == 0 ? 0xFFFFFFu : x < 16000 ? 0xFEFDFCu : hash(x, y); }},
     };
-    PictureDeflater deflater;
-    for (const Picture& picture : cases) {
-        const std::string name = std::to_string(picture.width) + "x" + std::to_string(picture.height);
-        for (const RowFilterByte filter : {RowFilterByte::none, RowFilterByte::png}) {
-            const std::vector<std::uint8_t> expected = picture.rows(filter == RowFilterByte::png);
-            const std::string what = name + (filter == RowFilterByte::png ? " with filter bytes" : "");
-            const std::vector<std::uint8_t> rgb = picture.rgb();
-            EXPECT_TRUE(inflates_to(deflater.deflate_rgb(rgb.data(), picture.width, picture.height, filter), expected))
-                << what << " from RGB";
-            for (const bool varied_top_byte : {false, true}) {
-                const int stride = 4 * picture.width + 12;
-                const std::vector<std::uint8_t> cairo = picture.cairo(stride, varied_top_byte);
-                EXPECT_TRUE(inflates_to(
-                    deflater.deflate_cairo(cairo.data(), picture.width, picture.height, stride, filter), expected))
-                    << what << " from Cairo pixels" << (varied_top_byte ? ", top byte varied" : "");
+    PictureDeflater best, baseline(VectorUse::baseline);
+    for (PictureDeflater* const way : {&best, &baseline}) {
+        PictureDeflater& deflater = *way;
+        for (const Picture& picture : cases) {
+            const std::string name = std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+                                     (way == &baseline ? " (baseline vectors)" : "");
+            for (const RowFilterByte filter : {RowFilterByte::none, RowFilterByte::png}) {
+                const std::vector<std::uint8_t> expected = picture.rows(filter == RowFilterByte::png);
+                const std::string what = name + (filter == RowFilterByte::png ? " with filter bytes" : "");
+                const std::vector<std::uint8_t> rgb = picture.rgb();
+                EXPECT_TRUE(inflates_to(deflater.deflate_rgb(rgb.data(), picture.width, picture.height, filter), expected))
+                    << what << " from RGB";
+                for (const bool varied_top_byte : {false, true}) {
+                    const int stride = 4 * picture.width + 12;
+                    const std::vector<std::uint8_t> cairo = picture.cairo(stride, varied_top_byte);
+                    EXPECT_TRUE(inflates_to(
+                        deflater.deflate_cairo(cairo.data(), picture.width, picture.height, stride, filter), expected))
+                        << what << " from Cairo pixels" << (varied_top_byte ? ", top byte varied" : "");
+                }
             }
         }
     }
