@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include "platform/png_file.h"
@@ -229,6 +231,21 @@ TEST(SmoothRenderer, DenseCurvesKeepTheirBulgesAndSpikes) {
     EXPECT_FALSE(image.color_near(col(70), row(50), 2, 3, 60)) << "the arc's chord";
     EXPECT_TRUE(image.color_near(col(70), row(21.9), 2, 0)) << "the spike's tip";
     EXPECT_TRUE(image.color_near(col(100), row(20.03), 2, 0)) << "the line after the spike";
+}
+
+// The bundled font is cut down to what a picture can draw: plot text is
+// Latin-1, so every printable Latin-1 character must have its glyph.
+TEST(SmoothRenderer, BundledFontHasEveryPrintableLatin1Character) {
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, kFontPath.c_str(), 0, &face), 0) << kFontPath;
+    for (FT_ULong code = 0x20; code <= 0xFF; ++code) {
+        if (code >= 0x7F && code < 0xA0) continue;  // control characters
+        EXPECT_NE(FT_Get_Char_Index(face, code), 0u) << "no glyph for U+" << std::hex << code;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
 }
 
 TEST(SmoothRenderer, RefusesSizesItCannotDraw) {
