@@ -155,7 +155,9 @@ int main(int argc, char** argv) {
     if (options.batch) {
         // One batch run touches its memory once: the program's pages mapped
         // in bulk and large pages for the heap make that cheap.
+#if !defined(KELVORIN_IMAGE_MAPPED_AT_ENTRY)
         kelvorin::platform::map_program_pages();
+#endif
         const kelvorin::platform::LargePageHeap heap;
         return run_batch(options);
     }

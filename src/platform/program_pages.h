@@ -5,7 +5,9 @@
 // mapping pages in bulk costs about 1 us a page; a batch plot otherwise
 // takes some fifty such faults after start-up. Needs Linux 5.14
 // (MADV_POPULATE_READ and MADV_POPULATE_WRITE); elsewhere, or where the
-// kernel declines, nothing changes but the speed.
+// kernel declines, nothing changes but the speed. The statically linked
+// program on x86-64 does this already at its entry (src/program_entry.cpp),
+// before the C library's start-up, and does not call this.
 #pragma once
 
 namespace kelvorin::platform {

@@ -1,0 +1,80 @@
+// The kelvorin program's first instructions on x86-64 Linux, before the C
+// library's own start-up: the program image (code, read-only data, data)
+// and the top of the stack are mapped in one system call each, then the
+// usual start (_start) runs as if entered directly. Before main, the C
+// library's start-up and the libraries' constructors would otherwise touch
+// some fifty pages one fault at a time; on a virtual machine each fault
+// costs 10-20 us, while mapping in bulk costs about 1 us a page. Nothing
+// here may use the C library, thread-local storage or the stack protector:
+// none of them is set up yet.
+#if defined(__x86_64__) && defined(__linux__)
+
+#include <elf.h>
+
+namespace {
+
+constexpr long kSysMadvise = 28;
+constexpr long kPopulateRead = 22;   // MADV_POPULATE_READ, Linux 5.14
+constexpr long kPopulateWrite = 23;  // MADV_POPULATE_WRITE
+constexpr unsigned long kStackBytes = 96 * 1024;
+
+// A failed call (an older kernel) changes nothing but the speed.
+inline void populate(unsigned long start, unsigned long end, long advice) {
+    long result;
+    asm volatile("syscall"
+                 : "=a"(result)
+                 : "a"(kSysMadvise), "D"(start), "S"(end - start), "d"(advice)
+                 : "rcx", "r11", "memory");
+    (void)result;
+}
+
+}  // namespace
+
+// stack: the process's first stack, argc then argv, the environment and
+// the auxiliary vector.
+extern "C" __attribute__((used, no_stack_protector)) void kelvorin_map_program_image(unsigned long* stack) {
+    unsigned long* at = stack + 1 + stack[0] + 1;  // past argc, argv and its null
+    while (*at != 0) ++at;                         // past the environment
+    ++at;
+    const Elf64_Phdr* headers = nullptr;
+    unsigned long count = 0, page = 4096;
+    for (; at[0] != AT_NULL; at += 2) {
+        if (at[0] == AT_PHDR) headers = reinterpret_cast<const Elf64_Phdr*>(at[1]);
+        if (at[0] == AT_PHNUM) count = at[1];
+        if (at[0] == AT_PAGESZ) page = at[1];
+    }
+    if (headers == nullptr) return;
+    // Where the image was loaded against where it was linked.
+    unsigned long bias = 0;
+    for (unsigned long i = 0; i < count; ++i)
+        if (headers[i].p_type == PT_PHDR) bias = reinterpret_cast<unsigned long>(headers) - headers[i].p_vaddr;
+    for (unsigned long i = 0; i < count; ++i) {
+        const Elf64_Phdr& segment = headers[i];
+        if (segment.p_type != PT_LOAD) continue;
+        const unsigned long start = (bias + segment.p_vaddr) & ~(page - 1);
+        const unsigned long end = (bias + segment.p_vaddr + segment.p_memsz + page - 1) & ~(page - 1);
+        populate(start, end, (segment.p_flags & PF_W) != 0 ? kPopulateWrite : kPopulateRead);
+    }
+    const unsigned long top = reinterpret_cast<unsigned long>(stack) & ~(page - 1);
+    populate(top - kStackBytes, top, kPopulateWrite);
+}
+
+// The entry point: keeps the stack pointer and rdx (a function for atexit,
+// from the kernel) for _start, which it then enters.
+asm(R"(
+    .text
+    .globl kelvorin_entry
+    .type kelvorin_entry, @function
+kelvorin_entry:
+    mov %rsp, %r13
+    mov %rdx, %r12
+    mov %rsp, %rdi
+    and $-16, %rsp
+    call kelvorin_map_program_image
+    mov %r13, %rsp
+    mov %r12, %rdx
+    jmp _start
+    .size kelvorin_entry, .-kelvorin_entry
+)");
+
+#endif
