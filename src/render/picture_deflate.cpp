@@ -657,7 +657,15 @@ PictureDeflater::Stream PictureDeflater::deflate(int width, int height, RowFilte
 
 PictureDeflater::Stream PictureDeflater::deflate_cairo(const unsigned char* pixels, int width, int height, int stride,
                                                        RowFilterByte filter) {
-    if (pixels == nullptr || width <= 0 || height <= 0) return {nullptr, 0};
+    if (pixels == nullptr) return {nullptr, 0};
+    return deflate_cairo(
+        [pixels, stride](int y) { return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride); },
+        width, height, stride, filter);
+}
+
+PictureDeflater::Stream PictureDeflater::deflate_cairo(const CairoRows& row_at, int width, int height, int stride,
+                                                       RowFilterByte filter) {
+    if (width <= 0 || height <= 0) return {nullptr, 0};
     const bool filter_byte = filter == RowFilterByte::png;
     const std::size_t row_bytes = (filter_byte ? 1 : 0) + kPixelBytes * static_cast<std::size_t>(width);
     const std::size_t pixel_row_bytes = 4 * static_cast<std::size_t>(width);
@@ -671,7 +679,7 @@ PictureDeflater::Stream PictureDeflater::deflate_cairo(const unsigned char* pixe
 #endif
     // Rows whose pixels equal the row before keep its converted bytes.
     auto read_row = [&](int y) {
-        const unsigned char* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+        const unsigned char* row = row_at(y);
         if (y > 0 && std::memcmp(row, row - stride, pixel_row_bytes) == 0)
             return StreamRow{rows_.data() + current * slot, true};
         current ^= 1;

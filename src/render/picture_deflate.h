@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,11 @@ public:
     // Cairo RGB24/ARGB32 pixels: height rows of width pixels, stride bytes
     // apart. Empty stream when the picture is empty.
     Stream deflate_cairo(const unsigned char* pixels, int width, int height, int stride, RowFilterByte filter);
+    // The same with the rows asked for as they are needed: row_at(y) is
+    // called for y = 0, 1, ... height - 1 in turn and gives row y, with row
+    // y - 1 still readable stride bytes before it.
+    using CairoRows = std::function<const unsigned char*(int y)>;
+    Stream deflate_cairo(const CairoRows& row_at, int width, int height, int stride, RowFilterByte filter);
     // Packed RGB: height rows of width * 3 bytes, one after another.
     Stream deflate_rgb(const std::uint8_t* rgb, int width, int height, RowFilterByte filter);
 

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "render/picture_deflate.h"
@@ -14,25 +15,63 @@ namespace kelvorin::render {
 
 namespace {
 
-// The smooth picture as an 8-bit RGB PNG. libpng writes the signature, the
-// header and the chunks; the image data comes from PictureDeflater, which
-// reads Cairo's pixels a row at a time. Measured at 1920 x 1440 (four
-// curves, grid, title): about 14 ms of CPU through libpng's rows and zlib,
-// even at level 1 with run-length matching (converting rows, sliding the
-// window, the checksum over every byte and a Huffman tree every 2048
-// symbols), and about 2 ms this way, with the file smaller (77 KB against
-// 106 KB).
-bool write_image_png(cairo_surface_t* surface, std::FILE* out) {
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
+// The smooth picture as an 8-bit RGB PNG, drawn a band of rows at a time
+// into one surface of about a large page (2 MiB) and deflated as it is
+// drawn. A whole 1280 x 960 surface is three large pages of fresh memory
+// for the kernel to clear, and on a virtual machine the first touch of
+// fresh memory can stall for milliseconds; the band's one page is cleared
+// again by a memset while in the cache, and its rows are still in the
+// cache when they are deflated (a 1280 x 960 batch plot took about 6% less
+// time). Each band leaves out the lines and text wholly outside its rows
+// and draws the rest with the same geometry on the same pixel grid, so the
+// pixels are those of the picture drawn whole, but that now and then Cairo
+// steps an edge cut at a band's top by one sample differently, which
+// changes one pixel's anti-aliased shade.
+// libpng writes the signature, the header and the chunks; the image data
+// comes from PictureDeflater (about 2 ms at 1920 x 1440, where libpng's
+// rows through zlib took 14 ms, with the file smaller).
+constexpr std::size_t kBandBytes = std::size_t{2} << 20;
+
+bool write_banded_png(SmoothRenderer& renderer, const plot::PlotPicture& picture, int width, int height,
+                      std::FILE* out) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    if (stride <= 0) return false;
+    // Each band after the first also draws the row before it, which the
+    // deflater compares its first row with.
+    const int band_height =
+        std::clamp(static_cast<int>(kBandBytes / static_cast<std::size_t>(stride)), std::min(height, 2), height);
+    cairo_surface_t* band = create_picture_surface(width, band_height);
+    if (band == nullptr) return false;
+    const std::shared_ptr<const PreparedPicture> prepared = renderer.prepare(picture, width, height);
+    unsigned char* pixels = cairo_image_surface_get_data(band);
+    int first = 0, end = 0;  // the picture's rows in the band: [first, end)
+    bool drawn = true;
+    const auto row_at = [&](int y) -> const unsigned char* {
+        if (y >= end) {
+            first = y > 0 ? y - 1 : 0;
+            end = std::min(height, first + band_height);
+            if (y > 0) {
+                // Back to black for the next band; the fresh surface was black.
+                cairo_surface_flush(band);
+                std::memset(pixels, 0, static_cast<std::size_t>(stride) * static_cast<std::size_t>(band_height));
+                cairo_surface_mark_dirty(band);
+            }
+            cairo_t* cr = cairo_create(band);
+            cairo_translate(cr, 0, -first);
+            renderer.draw_rows(cr, *prepared, first, end);
+            drawn = drawn && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+            cairo_destroy(cr);
+            cairo_surface_flush(band);
+        }
+        return pixels + static_cast<std::size_t>(y - first) * static_cast<std::size_t>(stride);
+    };
     PictureDeflater deflater;
-    const PictureDeflater::Stream data = deflater.deflate_cairo(
-        cairo_image_surface_get_data(surface), width, height, cairo_image_surface_get_stride(surface),
-        RowFilterByte::png);
+    const PictureDeflater::Stream data = deflater.deflate_cairo(row_at, width, height, stride, RowFilterByte::png);
+    cairo_surface_destroy(band);
     PngLayout layout;
     layout.width = width;
     layout.height = height;
-    return write_png_deflated(out, layout, data.data, data.size);
+    return drawn && write_png_deflated(out, layout, data.data, data.size);
 }
 
 cairo_status_t write_to_stream(void* closure, const unsigned char* data, unsigned int length) {
@@ -41,10 +80,10 @@ cairo_status_t write_to_stream(void* closure, const unsigned char* data, unsigne
 }
 
 bool draw_on(cairo_surface_t* surface, SmoothRenderer& renderer, const plot::PlotPicture& picture, int width,
-             int height, bool fresh_picture_surface) {
+             int height) {
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return false;
     cairo_t* cr = cairo_create(surface);
-    renderer.draw(cr, picture, width, height, fresh_picture_surface);
+    renderer.draw(cr, picture, width, height);
     const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     return drawn;
@@ -55,30 +94,19 @@ bool draw_on(cairo_surface_t* surface, SmoothRenderer& renderer, const plot::Plo
 bool write_smooth_picture(SmoothRenderer& renderer, const plot::PlotPicture& picture, plot::PictureFormat format,
                           int width, int height, std::FILE* out) {
     if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return false;
+    if (format == plot::PictureFormat::png) return write_banded_png(renderer, picture, width, height, out);
     cairo_surface_t* surface = nullptr;
-    switch (format) {
-        case plot::PictureFormat::png:
-            surface = create_picture_surface(width, height);
-            if (surface == nullptr) return false;
-            break;
-        case plot::PictureFormat::svg:
-            surface = cairo_svg_surface_create_for_stream(write_to_stream, out, width, height);
-            cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
-            break;
-        case plot::PictureFormat::pdf:
-            surface = cairo_pdf_surface_create_for_stream(write_to_stream, out, width, height);
-            cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Kelvorin");
-            break;
-    }
-    bool written = draw_on(surface, renderer, picture, width, height, format == plot::PictureFormat::png);
-    if (format == plot::PictureFormat::png) {
-        cairo_surface_flush(surface);
-        written = written && write_image_png(surface, out);
+    if (format == plot::PictureFormat::svg) {
+        surface = cairo_svg_surface_create_for_stream(write_to_stream, out, width, height);
+        cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
     } else {
-        cairo_surface_finish(surface);
-        written = written && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && std::fflush(out) == 0 &&
-                  !std::ferror(out);
+        surface = cairo_pdf_surface_create_for_stream(write_to_stream, out, width, height);
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Kelvorin");
     }
+    const bool drawn = draw_on(surface, renderer, picture, width, height);
+    cairo_surface_finish(surface);
+    const bool written = drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && std::fflush(out) == 0 &&
+                         !std::ferror(out);
     cairo_surface_destroy(surface);
     return written;
 }

@@ -9,6 +9,9 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
 #include <cmath>
 #include <string_view>
 
@@ -31,16 +34,46 @@ void set_palette_color(cairo_t* cr, int index) {
     cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
 }
 
-// A PictureDevice on a Cairo context. Lines are gathered into one path per
+// Device rows a drawing is painted on: all, or [first, end).
+using PaintedRows = std::optional<DeviceRows>;
+
+}  // namespace
+
+// The Cairo calls that draw a picture at one size, in order, so that the
+// picture can be painted more than once (a band of rows at a time) with the
+// curve merging and line snapping done only once.
+struct PreparedPicture {
+    enum class Op : std::uint8_t { colour, line_style, move, line, stroke, text };
+    struct Step {
+        Op op;
+        int index;      // colour: palette index; line_style: 1 for square caps; text: texts index
+        double x, y;    // move, line: the point; line_style: x is the width
+    };
+    struct Text {
+        std::string utf8;
+        cairo_matrix_t matrix;
+        double em;
+    };
+    PictureArea area;
+    int background = 0;
+    cairo_font_face_t* face = nullptr;
+    std::vector<Step> steps;
+    std::vector<Text> texts;
+
+    void add(Op op, int index = 0, double x = 0, double y = 0) { steps.push_back({op, index, x, y}); }
+};
+
+namespace {
+
+// A PictureDevice that prepares the Cairo calls of a picture. Lines are gathered into one path per
 // colour and weight and stroked when either changes or the picture ends.
 // Horizontal and vertical lines lie on whole or half pixels, as their width
 // needs, so that the axes, ticks and grid stay sharp.
 class CairoDevice : public plot::PictureDevice {
 public:
     // face is the Cairo face of the FreeType face ft_face, or both are null.
-    CairoDevice(cairo_t* cr, const PictureArea& area, cairo_font_face_t* face, FT_Face ft_face)
-        : cr_(cr), area_(area), face_(face), ft_face_(ft_face), unit_(area.width / kScreenColumns) {
-        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    CairoDevice(PreparedPicture& out, const PictureArea& area, cairo_font_face_t* face, FT_Face ft_face)
+        : out_(out), area_(area), face_(face), ft_face_(ft_face), unit_(area.width / kScreenColumns) {
         set_line_weight(1);
     }
 
@@ -48,7 +81,7 @@ public:
         if (index == color_) return;
         stroke();
         color_ = index;
-        set_palette_color(cr_, index);
+        out_.add(PreparedPicture::Op::colour, index);
     }
 
     void set_line_weight(int weight) override {
@@ -82,14 +115,14 @@ public:
             if (x_ == x) x0 = x1 = snap(x0);
             if (y_ == y) y0 = y1 = snap(y0);
             enter(Mode::snapped);
-            cairo_move_to(cr_, x0, y0);
-            cairo_line_to(cr_, x1, y1);
+            out_.add(PreparedPicture::Op::move, 0, x0, y0);
+            out_.add(PreparedPicture::Op::line, 0, x1, y1);
             continuing_ = false;
         } else {
             enter(Mode::smooth);
             if (!continuing_) {
                 flush_pending();
-                cairo_move_to(cr_, x0, y0);
+                out_.add(PreparedPicture::Op::move, 0, x0, y0);
                 anchor_ = {x0, y0};
             }
             add_smooth_point({x1, y1});
@@ -109,28 +142,23 @@ public:
         stroke();
         const double em = box.em / plot::PlotPicture::kHeightUnits * area_.height;
         const double box_width = box.width / plot::PlotPicture::kWidthUnits * area_.width;
-        const std::string utf8 = latin1_to_utf8(text);
-        cairo_set_font_face(cr_, face_);
         const double advance = text_advance(text) * em;
         // The text fills the box across as the screen font filled it; a
         // small difference in advance is taken up by stretching, a larger
         // one by centring in the box.
         double stretch = advance > 0 ? box_width / advance : 1.0;
         stretch = std::clamp(stretch, 0.9, 1.1);
-        cairo_matrix_t matrix;
-        cairo_matrix_init_scale(&matrix, em * stretch, em);
-        cairo_set_font_matrix(cr_, &matrix);
+        PreparedPicture::Text prepared{latin1_to_utf8(text), {}, em};
+        cairo_matrix_init_scale(&prepared.matrix, em * stretch, em);
         const double left = to_x(box.left) + 0.5 * (box_width - advance * stretch);
-        cairo_move_to(cr_, left, to_y(box.top - box.ascent));
-        cairo_show_text(cr_, utf8.c_str());
-        cairo_new_path(cr_);
+        out_.texts.push_back(std::move(prepared));
+        out_.add(PreparedPicture::Op::text, static_cast<int>(out_.texts.size() - 1), left, to_y(box.top - box.ascent));
         continuing_ = false;
     }
 
     void stroke() {
         flush_pending();
-        if (cairo_has_current_point(cr_)) cairo_stroke(cr_);
-        cairo_new_path(cr_);
+        out_.add(PreparedPicture::Op::stroke);
         continuing_ = false;
         segments_ = 0;
     }
@@ -220,7 +248,7 @@ private:
 
     void flush_pending() {
         if (!pending_) return;
-        cairo_line_to(cr_, last_.x, last_.y);
+        out_.add(PreparedPicture::Op::line, 0, last_.x, last_.y);
         ++segments_;
         pending_ = false;
     }
@@ -229,8 +257,8 @@ private:
         if (mode == mode_) return;
         stroke();
         mode_ = mode;
-        cairo_set_line_cap(cr_, mode == Mode::snapped ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_width(cr_, mode == Mode::snapped ? snapped_width_ : width_);
+        out_.add(PreparedPicture::Op::line_style, mode == Mode::snapped ? 1 : 0,
+                 mode == Mode::snapped ? snapped_width_ : width_);
     }
 
     // Device positions, kept within the range of Cairo's fixed-point
@@ -275,7 +303,7 @@ private:
         return out;
     }
 
-    cairo_t* cr_;
+    PreparedPicture& out_;
     PictureArea area_;
     cairo_font_face_t* face_;
     FT_Face ft_face_;
@@ -296,6 +324,94 @@ private:
     bool continuing_ = false;
     double x_ = 0, y_ = 0;
 };
+
+// Whether a line from device row y0 to y1 of the given width, with its
+// ends and joins, lies wholly above or wholly below the rows, by more than
+// anti-aliasing reaches.
+bool outside(const PaintedRows& rows, double y0, double y1, double line_width) {
+    if (!rows) return false;
+    const double reach = line_width + 2;
+    return (y0 < rows->first - reach && y1 < rows->first - reach) ||
+           (y0 > rows->end + reach && y1 > rows->end + reach);
+}
+
+// Makes the prepared calls on cr. With rows, a line wholly outside them is
+// left out (the path goes on from its end as a new piece, whose round ends
+// and joins lie outside too) and so is text, which reaches no further than
+// two ems from its baseline and a few pixels more where hinting rounds a
+// tiny glyph up; every pixel of the rows is as without.
+constexpr double kTextReach = 4;
+void paint(cairo_t* cr, const PreparedPicture& prepared, bool target_is_black, const PaintedRows& rows) {
+    cairo_save(cr);
+    // A fresh picture surface is already black: painting it again would
+    // write (and first fault in) every page of it, 11 MB at 1920 x 1440,
+    // where the lines touch only some of them.
+    const plot::Rgb& background = plot::vga_color(prepared.background);
+    if (!target_is_black || background.r != 0 || background.g != 0 || background.b != 0) {
+        set_palette_color(cr, prepared.background);
+        cairo_paint(cr);
+    }
+    // On pixels, lines are rasterised with Cairo's fast anti-aliasing (a
+    // coarser grid of samples): half the drawing time of the default at
+    // 1920 x 1440, and side by side at eight times the size the edges look
+    // the same. Text keeps its own grey anti-aliasing from the font options.
+    if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE)
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
+    const PictureArea& area = prepared.area;
+    cairo_rectangle(cr, area.left, area.top, area.width, area.height);
+    cairo_clip(cr);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    // Slight hinting keeps the horizontal strokes of small text (minus
+    // signs, the bars of F and 2) on whole rows of pixels; unhinted they
+    // blur over two rows at 640 x 480 and visibly soften at 1280 x 960.
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    double line_width = 0, at_y = 0;
+    using Op = PreparedPicture::Op;
+    for (const PreparedPicture::Step& step : prepared.steps) {
+        switch (step.op) {
+            case Op::colour:
+                set_palette_color(cr, step.index);
+                break;
+            case Op::line_style:
+                cairo_set_line_cap(cr, step.index == 1 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_ROUND);
+                cairo_set_line_width(cr, step.x);
+                line_width = step.x;
+                break;
+            case Op::move:
+                cairo_move_to(cr, step.x, step.y);
+                at_y = step.y;
+                break;
+            case Op::line:
+                if (outside(rows, at_y, step.y, line_width))
+                    cairo_move_to(cr, step.x, step.y);
+                else
+                    cairo_line_to(cr, step.x, step.y);
+                at_y = step.y;
+                break;
+            case Op::stroke:
+                if (cairo_has_current_point(cr)) cairo_stroke(cr);
+                cairo_new_path(cr);
+                break;
+            case Op::text: {
+                const PreparedPicture::Text& text = prepared.texts[static_cast<std::size_t>(step.index)];
+                cairo_set_font_face(cr, prepared.face);
+                cairo_set_font_matrix(cr, &text.matrix);
+                if (!outside(rows, step.y - 2 * text.em, step.y + 2 * text.em, kTextReach)) {
+                    cairo_move_to(cr, step.x, step.y);
+                    cairo_show_text(cr, text.utf8.c_str());
+                }
+                cairo_new_path(cr);
+                break;
+            }
+        }
+    }
+    cairo_restore(cr);
+}
 
 }  // namespace
 
@@ -390,40 +506,26 @@ const SmoothRenderer::Font* SmoothRenderer::font() {
     return font_.get();
 }
 
-void SmoothRenderer::draw(cairo_t* cr, const plot::PlotPicture& picture, int width, int height,
-                          bool target_is_black) {
-    cairo_save(cr);
-    // A fresh picture surface is already black: painting it again would
-    // write (and first fault in) every page of it, 11 MB at 1920 x 1440,
-    // where the lines touch only some of them.
-    const plot::Rgb& background = plot::vga_color(picture.background());
-    if (!target_is_black || background.r != 0 || background.g != 0 || background.b != 0) {
-        set_palette_color(cr, picture.background());
-        cairo_paint(cr);
-    }
-    // On pixels, lines are rasterised with Cairo's fast anti-aliasing (a
-    // coarser grid of samples): half the drawing time of the default at
-    // 1920 x 1440, and side by side at eight times the size the edges look
-    // the same. Text keeps its own grey anti-aliasing from the font options.
-    if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE)
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
-    const PictureArea area = picture_area(width, height);
-    cairo_rectangle(cr, area.left, area.top, area.width, area.height);
-    cairo_clip(cr);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    // Slight hinting keeps the horizontal strokes of small text (minus
-    // signs, the bars of F and 2) on whole rows of pixels; unhinted they
-    // blur over two rows at 640 x 480 and visibly soften at 1280 x 960.
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
+std::shared_ptr<const PreparedPicture> SmoothRenderer::prepare(const plot::PlotPicture& picture, int width,
+                                                               int height) {
+    auto prepared = std::make_shared<PreparedPicture>();
+    prepared->area = picture_area(width, height);
+    prepared->background = picture.background();
     const Font* font = picture.texts().empty() ? nullptr : this->font();
-    CairoDevice device(cr, area, font ? font->face : nullptr, font ? font->ft_face : nullptr);
+    prepared->face = font ? font->face : nullptr;
+    CairoDevice device(*prepared, prepared->area, prepared->face, font ? font->ft_face : nullptr);
     picture.replay(device);
     device.stroke();
-    cairo_restore(cr);
+    return prepared;
+}
+
+void SmoothRenderer::draw(cairo_t* cr, const plot::PlotPicture& picture, int width, int height,
+                          bool target_is_black) {
+    paint(cr, *prepare(picture, width, height), target_is_black, std::nullopt);
+}
+
+void SmoothRenderer::draw_rows(cairo_t* cr, const PreparedPicture& prepared, int first_row, int end_row) {
+    paint(cr, prepared, true, DeviceRows{first_row, end_row});
 }
 
 std::vector<std::uint8_t> SmoothRenderer::render_rgb(const plot::PlotPicture& picture, int width, int height) {

@@ -31,6 +31,15 @@ inline constexpr int kLargestSide = 16384;
 // Where the TTF file is, or nothing when it cannot be found.
 using FontFinder = std::function<std::optional<std::string>()>;
 
+// Rows [first, end) of a target, in its pixels.
+struct DeviceRows {
+    int first = 0, end = 0;
+};
+
+// The Cairo calls that draw one picture at one size, prepared once and
+// painted any number of times.
+struct PreparedPicture;
+
 // Where the 4:3 picture lies in a width x height target, in its pixels.
 struct PictureArea {
     double left = 0, top = 0, width = 0, height = 0;
@@ -55,6 +64,16 @@ public:
     // says that every pixel of the target is black already (a fresh
     // create_picture_surface), so a black background need not be painted.
     void draw(cairo_t* cr, const plot::PlotPicture& picture, int width, int height, bool target_is_black = false);
+    // The same in two steps, for a picture painted a band of rows at a
+    // time: prepare() does the work of the picture as a whole (the curves'
+    // pieces, the snapping, the text's sizes) once; draw_rows() paints rows
+    // [first_row, end_row) on a black target whose context the caller has
+    // translated so that those rows are its own, leaving out lines and text
+    // wholly outside them. Each of those rows gets the pixels draw() gives
+    // it, but that Cairo may step a line's edge cut at the band's top by a
+    // sample differently, which changes a pixel's shade now and then.
+    std::shared_ptr<const PreparedPicture> prepare(const plot::PlotPicture& picture, int width, int height);
+    void draw_rows(cairo_t* cr, const PreparedPicture& prepared, int first_row, int end_row);
 
     // The picture as 8-bit RGB, 3 bytes a pixel, rows top to bottom, no
     // padding; empty when width or height is not positive or too large.

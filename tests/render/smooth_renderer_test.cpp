@@ -8,9 +8,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "platform/png_file.h"
 #include "plot/plot_session.h"
+#include "render/picture_files.h"
 #include "render/smooth_renderer.h"
 
 namespace kelvorin::render {
@@ -127,6 +129,45 @@ TEST_P(SmoothPicture, AxesTicksCurvesAndTitleLieWhereTheFrameSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SmoothPicture, ::testing::Values(std::pair{640, 480}, std::pair{1920, 1440}));
+
+// A PNG file is drawn a band of rows at a time, each band leaving out the
+// lines and text wholly outside it. Its pixels must be those of the picture
+// drawn whole, in sizes of one band and of several, with curves and text
+// crossing band edges; Cairo may step an edge cut at a band's top by a
+// sample differently, which changes a pixel's shade now and then, never
+// more.
+TEST(SmoothRenderer, PngDrawnInBandsHasThePixelsOfTheWholeDrawing) {
+    PlotSession p;
+    p.run({"Y1=SIN(3*X)*12", "Y2=COS(X)*10", "Y3=X", "TITLE Bands of rows", "GRID ON", "YDOMAIN -15,15", "PLOT"});
+    const plot::PlotPicture& picture = p.driver().picture();
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1280, 960}, std::pair{1920, 1440},
+                                        std::pair{700, 3000}, std::pair{4000, 300}}) {
+        SmoothRenderer renderer([] { return std::optional<std::string>(kFontPath); });
+        const std::vector<std::uint8_t> whole = renderer.render_rgb(picture, width, height);
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(write_smooth_picture(renderer, picture, plot::PictureFormat::png, width, height, file));
+        std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
+        std::rewind(file);
+        ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+        std::fclose(file);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
+        image.format = PNG_FORMAT_RGB;
+        std::vector<std::uint8_t> banded(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, banded.data(), 0, nullptr));
+        ASSERT_EQ(banded.size(), whole.size()) << width << "x" << height;
+        int differing = 0, largest = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            if (banded[i] != whole[i]) {
+                ++differing;
+                largest = std::max(largest, std::abs(banded[i] - whole[i]));
+            }
+        EXPECT_LE(differing, 6) << width << "x" << height;
+        EXPECT_LE(largest, 64) << width << "x" << height;
+    }
+}
 
 TEST(SmoothRenderer, OtherShapesKeepTheFourToThreePictureCentred) {
     SinePlot plot;
