@@ -11,19 +11,24 @@
 
 #include <elf.h>
 
+#include "platform/program_pages.h"
+
 namespace {
 
-constexpr long kSysMadvise = 28;
-constexpr long kPopulateRead = 22;   // MADV_POPULATE_READ, Linux 5.14
-constexpr long kPopulateWrite = 23;  // MADV_POPULATE_WRITE
-constexpr unsigned long kStackBytes = 96 * 1024;
+using kelvorin::platform::kPopulateRead;
+using kelvorin::platform::kPopulateWrite;
+using kelvorin::platform::PageSpan;
+using kelvorin::platform::page_span;
 
-// A failed call (an older kernel) changes nothing but the speed.
-inline void populate(unsigned long start, unsigned long end, long advice) {
+constexpr long kSysMadvise = 28;
+
+// madvise without the C library. A failed call (an older kernel) changes
+// nothing but the speed.
+inline void populate(PageSpan span, long advice) {
     long result;
     asm volatile("syscall"
                  : "=a"(result)
-                 : "a"(kSysMadvise), "D"(start), "S"(end - start), "d"(advice)
+                 : "a"(kSysMadvise), "D"(span.start), "S"(span.end - span.start), "d"(advice)
                  : "rcx", "r11", "memory");
     (void)result;
 }
@@ -51,12 +56,11 @@ extern "C" __attribute__((used, no_stack_protector)) void kelvorin_map_program_i
     for (unsigned long i = 0; i < count; ++i) {
         const Elf64_Phdr& segment = headers[i];
         if (segment.p_type != PT_LOAD) continue;
-        const unsigned long start = (bias + segment.p_vaddr) & ~(page - 1);
-        const unsigned long end = (bias + segment.p_vaddr + segment.p_memsz + page - 1) & ~(page - 1);
-        populate(start, end, (segment.p_flags & PF_W) != 0 ? kPopulateWrite : kPopulateRead);
+        populate(page_span(bias + segment.p_vaddr, segment.p_memsz, page),
+                 (segment.p_flags & PF_W) != 0 ? kPopulateWrite : kPopulateRead);
     }
-    const unsigned long top = reinterpret_cast<unsigned long>(stack) & ~(page - 1);
-    populate(top - kStackBytes, top, kPopulateWrite);
+    const unsigned long top = page_span(reinterpret_cast<unsigned long>(stack), 0, page).start;
+    populate({top - kelvorin::platform::kProgramStackBytes, top}, kPopulateWrite);
 }
 
 // The entry point: keeps the stack pointer and rdx (a function for atexit,

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -20,24 +21,9 @@ bool is_space(char c) {
     return std::isspace(byte) != 0;
 }
 
-// A whole word as an int, as std::from_chars reads one: an optional minus
-// sign, then decimal digits, within the range of int.
 bool to_int(std::string_view word, int& value) {
-    size_t i = 0;
-    const bool negative = !word.empty() && word[0] == '-';
-    if (negative) ++i;
-    if (i == word.size()) return false;
-    constexpr long long kLargest = 2147483648LL;  // the magnitude of the lowest int
-    long long magnitude = 0;
-    for (; i < word.size(); ++i) {
-        const unsigned digit = static_cast<unsigned char>(word[i]) - unsigned{'0'};
-        if (digit > 9) return false;
-        magnitude = magnitude * 10 + digit;
-        if (magnitude > kLargest) return false;
-    }
-    if (!negative && magnitude == kLargest) return false;
-    value = static_cast<int>(negative ? -magnitude : magnitude);
-    return true;
+    const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
+    return result.ec == std::errc() && result.ptr == word.data() + word.size();
 }
 
 // The first `count` white-space separated words of `words` as ints; false

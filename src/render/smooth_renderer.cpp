@@ -9,11 +9,11 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
-#include <vector>
-#include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "plot/graphics_screen.h"
 
@@ -65,15 +65,16 @@ struct PreparedPicture {
 
 namespace {
 
-// A PictureDevice that prepares the Cairo calls of a picture. Lines are gathered into one path per
-// colour and weight and stroked when either changes or the picture ends.
+// A PictureDevice that prepares the Cairo calls of a picture into a
+// PreparedPicture whose area and font face are set. Lines are gathered into
+// one path per colour and weight and stroked when either changes or the picture ends.
 // Horizontal and vertical lines lie on whole or half pixels, as their width
 // needs, so that the axes, ticks and grid stay sharp.
-class CairoDevice : public plot::PictureDevice {
+class PreparingDevice : public plot::PictureDevice {
 public:
-    // face is the Cairo face of the FreeType face ft_face, or both are null.
-    CairoDevice(PreparedPicture& out, const PictureArea& area, cairo_font_face_t* face, FT_Face ft_face)
-        : out_(out), area_(area), face_(face), ft_face_(ft_face), unit_(area.width / kScreenColumns) {
+    // ft_face is the FreeType face of out's Cairo face, or both are null.
+    PreparingDevice(PreparedPicture& out, FT_Face ft_face)
+        : out_(out), ft_face_(ft_face), unit_(out.area.width / kScreenColumns) {
         set_line_weight(1);
     }
 
@@ -138,10 +139,10 @@ public:
     void text(std::string_view text, plot::TextRole, const plot::TextBox& box) override {
         // Text ends at a NUL byte, as it does for Cairo's text calls.
         text = text.substr(0, text.find('\0'));
-        if (face_ == nullptr || text.empty() || box.em <= 0) return;
+        if (out_.face == nullptr || text.empty() || box.em <= 0) return;
         stroke();
-        const double em = box.em / plot::PlotPicture::kHeightUnits * area_.height;
-        const double box_width = box.width / plot::PlotPicture::kWidthUnits * area_.width;
+        const double em = box.em / plot::PlotPicture::kHeightUnits * out_.area.height;
+        const double box_width = box.width / plot::PlotPicture::kWidthUnits * out_.area.width;
         const double advance = text_advance(text) * em;
         // The text fills the box across as the screen font filled it; a
         // small difference in advance is taken up by stretching, a larger
@@ -266,11 +267,11 @@ private:
     // context in an error state.
     static double within_range(double v) { return std::clamp(v, -kFarAway, kFarAway); }
     double to_x(double x) const {
-        return within_range(area_.left + x / plot::PlotPicture::kWidthUnits * area_.width);
+        return within_range(out_.area.left + x / plot::PlotPicture::kWidthUnits * out_.area.width);
     }
     double to_y(double y) const {
-        return within_range(area_.top +
-                            (plot::PlotPicture::kHeightUnits - y) / plot::PlotPicture::kHeightUnits * area_.height);
+        return within_range(out_.area.top +
+                            (plot::PlotPicture::kHeightUnits - y) / plot::PlotPicture::kHeightUnits * out_.area.height);
     }
     static constexpr double kFarAway = 1.0e6;
 
@@ -304,8 +305,6 @@ private:
     }
 
     PreparedPicture& out_;
-    PictureArea area_;
-    cairo_font_face_t* face_;
     FT_Face ft_face_;
     double unit_;
     int color_ = -1;
@@ -335,12 +334,15 @@ bool outside(const PaintedRows& rows, double y0, double y1, double line_width) {
            (y0 > rows->end + reach && y1 > rows->end + reach);
 }
 
+// How many pixels hinting may round a tiny glyph up beyond two ems from
+// its baseline.
+constexpr double kTextReach = 4;
+
 // Makes the prepared calls on cr. With rows, a line wholly outside them is
 // left out (the path goes on from its end as a new piece, whose round ends
 // and joins lie outside too) and so is text, which reaches no further than
-// two ems from its baseline and a few pixels more where hinting rounds a
-// tiny glyph up; every pixel of the rows is as without.
-constexpr double kTextReach = 4;
+// two ems and kTextReach pixels from its baseline; every pixel of the rows
+// is as without.
 void paint(cairo_t* cr, const PreparedPicture& prepared, bool target_is_black, const PaintedRows& rows) {
     cairo_save(cr);
     // A fresh picture surface is already black: painting it again would
@@ -513,7 +515,7 @@ std::shared_ptr<const PreparedPicture> SmoothRenderer::prepare(const plot::PlotP
     prepared->background = picture.background();
     const Font* font = picture.texts().empty() ? nullptr : this->font();
     prepared->face = font ? font->face : nullptr;
-    CairoDevice device(*prepared, prepared->area, prepared->face, font ? font->ft_face : nullptr);
+    PreparingDevice device(*prepared, font ? font->ft_face : nullptr);
     picture.replay(device);
     device.stroke();
     return prepared;
