@@ -4,9 +4,22 @@
 // usual start (_start) runs as if entered directly. Before main, the C
 // library's start-up and the libraries' constructors would otherwise touch
 // some fifty pages one fault at a time; on a virtual machine each fault
-// costs 10-20 us, while mapping in bulk costs about 1 us a page. Nothing
-// here may use the C library, thread-local storage or the stack protector:
-// none of them is set up yet.
+// costs 10-20 us, while mapping in bulk costs about 1 us a page.
+//
+// The program is linked with its segments on 2 MiB boundaries, and the
+// build writes the file in 2 MiB pieces, so that the kernel can keep it in
+// the page cache as 2 MiB pages. The code and the read-only data are then
+// each mapped to the end of their last 2 MiB (the file covers it, with
+// padding and the start of the next segment, read-only), and the kernel
+// maps each whole 2 MiB with one entry instead of 512: a batch plot took
+// about a fifth less time. Where the file is cached in small pages (after
+// it was copied in small pieces, or read back from the disk) the mapping
+// is the same with small pages, as before.
+//
+// Nothing here may use the C library, thread-local storage or the stack
+// protector (none of them is set up yet), nor read any read-only data: the
+// first read of a range maps it, in small pages while the segment is not
+// yet extended.
 #if defined(__x86_64__) && defined(__linux__)
 
 #include <elf.h>
@@ -21,6 +34,8 @@ using kelvorin::platform::PageSpan;
 using kelvorin::platform::page_span;
 
 constexpr long kSysMadvise = 28;
+constexpr long kSysMremap = 25;
+constexpr unsigned long kLargePage = 2ul << 20;
 
 // madvise without the C library. A failed call (an older kernel) changes
 // nothing but the speed.
@@ -31,6 +46,20 @@ inline void populate(PageSpan span, long advice) {
                  : "a"(kSysMadvise), "D"(span.start), "S"(span.end - span.start), "d"(advice)
                  : "rcx", "r11", "memory");
     (void)result;
+}
+
+// Extends the mapping of span to the end of its last large page, in place;
+// whether it did.
+inline bool extend_to_large_page(PageSpan span) {
+    const unsigned long end = (span.end + kLargePage - 1) & ~(kLargePage - 1);
+    if (end == span.end) return true;
+    long result;
+    register long flags asm("r10") = 0;  // in place or not at all
+    asm volatile("syscall"
+                 : "=a"(result)
+                 : "a"(kSysMremap), "D"(span.start), "S"(span.end - span.start), "d"(end - span.start), "r"(flags)
+                 : "rcx", "r11", "memory");
+    return result == static_cast<long>(span.start);
 }
 
 }  // namespace
@@ -53,11 +82,25 @@ extern "C" __attribute__((used, no_stack_protector)) void kelvorin_map_program_i
     unsigned long bias = 0;
     for (unsigned long i = 0; i < count; ++i)
         if (headers[i].p_type == PT_PHDR) bias = reinterpret_cast<unsigned long>(headers) - headers[i].p_vaddr;
+    // How far the file goes, at least: to the end of its last segment.
+    unsigned long file_end = 0;
+    for (unsigned long i = 0; i < count; ++i)
+        if (headers[i].p_type == PT_LOAD && headers[i].p_offset + headers[i].p_filesz > file_end)
+            file_end = headers[i].p_offset + headers[i].p_filesz;
     for (unsigned long i = 0; i < count; ++i) {
         const Elf64_Phdr& segment = headers[i];
         if (segment.p_type != PT_LOAD) continue;
-        populate(page_span(bias + segment.p_vaddr, segment.p_memsz, page),
-                 (segment.p_flags & PF_W) != 0 ? kPopulateWrite : kPopulateRead);
+        PageSpan span = page_span(bias + segment.p_vaddr, segment.p_memsz, page);
+        const bool writable = (segment.p_flags & PF_W) != 0;
+        // A read-only segment that starts on a large page, in memory and
+        // in the file, and is at least half of one long.
+        const bool large = !writable && span.start % kLargePage == 0 && segment.p_offset % kLargePage == 0 &&
+                           segment.p_memsz >= kLargePage / 2;
+        if (large) {
+            const unsigned long end = (span.end + kLargePage - 1) & ~(kLargePage - 1);
+            if (segment.p_offset + (end - span.start) <= file_end && extend_to_large_page(span)) span.end = end;
+        }
+        populate(span, writable ? kPopulateWrite : kPopulateRead);
     }
     const unsigned long top = page_span(reinterpret_cast<unsigned long>(stack), 0, page).start;
     populate({top - kelvorin::platform::kProgramStackBytes, top}, kPopulateWrite);

@@ -1,14 +1,20 @@
 // The built kelvorin program in batch mode: standard streams and exit status.
 #include <gtest/gtest.h>
 
+#include <elf.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "commands/harness.h"
 
@@ -349,6 +355,76 @@ TEST(BatchProgram, PngTargetsThatAreNotPlainFiles) {
 
 namespace kelvorin {
 namespace {
+
+// The read-only segments that the program's entry maps in large pages:
+// linked on 2 MiB boundaries and at least half of one long.
+std::vector<Elf64_Phdr> large_page_segments(const std::string& program) {
+    const std::string image = slurp(program);
+    std::vector<Elf64_Phdr> found;
+    if (image.size() < sizeof(Elf64_Ehdr)) return found;
+    Elf64_Ehdr header;
+    std::memcpy(&header, image.data(), sizeof header);
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        const std::size_t at = header.e_phoff + static_cast<std::size_t>(i) * header.e_phentsize;
+        if (at + sizeof segment > image.size()) break;
+        std::memcpy(&segment, image.data() + at, sizeof segment);
+        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_W) == 0 && segment.p_align >= (2u << 20) &&
+            segment.p_memsz >= (1u << 20))
+            found.push_back(segment);
+    }
+    return found;
+}
+
+TEST(BatchProgram, CodeAndReadOnlyDataAreMappedToTheEndOfTheirLargePages) {
+    const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
+    const std::vector<Elf64_Phdr> segments = large_page_segments(program);
+    if (segments.empty()) GTEST_SKIP() << "this build does not link its segments on large pages";
+    // The program answers a command on its message stream (unbuffered), then
+    // waits for the next while its mappings are read.
+    int input[2], output[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::string path = program, batch = "--batch";
+    char* argv[] = {path.data(), batch.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    close(output[1]);
+    constexpr char kCommand[] = "RESET\n";
+    ASSERT_EQ(write(input[1], kCommand, sizeof kCommand - 1), static_cast<ssize_t>(sizeof kCommand - 1));
+    char answer[64] = {};
+    EXPECT_GT(read(output[0], answer, sizeof answer - 1), 0);
+    // start, end of each mapping of the program file.
+    std::vector<std::pair<unsigned long, unsigned long>> mapped;
+    std::istringstream maps(slurp("/proc/" + std::to_string(pid) + "/maps"));
+    for (std::string line; std::getline(maps, line);) {
+        if (line.size() < 9 || line.compare(line.size() - 9, 9, "/kelvorin") != 0) continue;
+        unsigned long start = 0, end = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) == 2) mapped.emplace_back(start, end);
+    }
+    close(input[1]);
+    close(output[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const Elf64_Phdr& segment : segments) {
+        SCOPED_TRACE(segment.p_vaddr);
+        const auto mapping = std::find_if(mapped.begin(), mapped.end(),
+                                          [&](const auto& m) { return m.first == segment.p_vaddr; });
+        ASSERT_NE(mapping, mapped.end());
+        EXPECT_EQ(mapping->second % (2u << 20), 0u) << std::hex << mapping->second;
+        EXPECT_GE(mapping->second, segment.p_vaddr + segment.p_memsz);
+    }
+}
 
 TEST(StartUpFile, LookedForInTheUsersConfigurationDirectoryLast) {
     testing::TemporaryDirectory dir;
