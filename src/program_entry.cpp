@@ -12,7 +12,7 @@
 // each mapped to the end of their last 2 MiB (the file covers it, with
 // padding and the start of the next segment, read-only), and the kernel
 // maps each whole 2 MiB with one entry instead of 512: a batch plot took
-// about a fifth less time. Where the file is cached in small pages (after
+// about a quarter less time. Where the file is cached in small pages (after
 // it was copied in small pieces, or read back from the disk) the mapping
 // is the same with small pages, as before.
 //
