@@ -426,6 +426,44 @@ TEST(BatchProgram, CodeAndReadOnlyDataAreMappedToTheEndOfTheirLargePages) {
     }
 }
 
+// Before it extends the read-only mappings, the entry must not touch them:
+// the first read of a range maps it, in small pages. Its code therefore
+// calls nothing (a call could land anywhere) and refers to no address in a
+// read-only segment other than its own code.
+TEST(BatchProgram, ProgramEntryRefersToNoReadOnlyData) {
+    const std::vector<Elf64_Phdr> segments = large_page_segments(KELVORIN_TEST_BINARY_DIR "/kelvorin");
+    if (segments.empty()) GTEST_SKIP() << "this build does not link its segments on large pages";
+    TemporaryDirectory dir;
+    const ProgramRun run =
+        run_shell("objdump -d --no-show-raw-insn --disassemble=kelvorin_map_program_image \"$KELVORIN_PROGRAM\"");
+    const std::size_t start = run.out.find("<kelvorin_map_program_image>:");
+    if (run.status != 0 || start == std::string::npos) GTEST_SKIP() << "objdump is not at hand";
+    std::istringstream code(run.out.substr(start, run.out.find("\n\n", start) - start));
+    std::string line;
+    std::getline(code, line);
+    int instructions = 0;
+    while (std::getline(code, line)) {
+        ++instructions;
+        const std::size_t mnemonic = line.find(":\t");
+        EXPECT_NE(line.compare(mnemonic == std::string::npos ? 0 : mnemonic + 2, 4, "call"), 0) << line;
+        // Addresses: objdump's "# address <symbol>" after a load relative
+        // to the instruction, and absolute operands 0x... (not immediates).
+        std::vector<unsigned long> addresses;
+        const std::size_t comment = line.find("# ");
+        if (comment != std::string::npos) addresses.push_back(std::strtoul(line.c_str() + comment + 2, nullptr, 16));
+        for (std::size_t at = line.find(":\t"); (at = line.find("0x", at + 1)) != std::string::npos;)
+            if (line[at - 1] != '$' && line.compare(line.find_first_not_of("0123456789abcdefx", at), 6, "(%rip)") != 0)
+                addresses.push_back(std::strtoul(line.c_str() + at, nullptr, 16));
+        for (const unsigned long address : addresses) {
+            for (const Elf64_Phdr& segment : segments) {
+                if ((segment.p_flags & PF_X) != 0) continue;
+                EXPECT_FALSE(address >= segment.p_vaddr && address < segment.p_vaddr + segment.p_memsz) << line;
+            }
+        }
+    }
+    EXPECT_GT(instructions, 20);
+}
+
 TEST(StartUpFile, LookedForInTheUsersConfigurationDirectoryLast) {
     testing::TemporaryDirectory dir;
     dir.write("home/.config/kelvorin/kelvorin.ini", "CALC 1\n");
