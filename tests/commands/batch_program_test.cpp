@@ -411,11 +411,15 @@ TEST(BatchProgram, CodeAndReadOnlyDataAreMappedToTheEndOfTheirLargePages) {
         unsigned long start = 0, end = 0;
         if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) == 2) mapped.emplace_back(start, end);
     }
+    // The rest of its messages are read to the end, so that none meets a
+    // closed pipe.
     close(input[1]);
+    std::string messages = answer;
+    for (ssize_t got; (got = read(output[0], answer, sizeof answer)) > 0;) messages.append(answer, got);
     close(output[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << messages;
     for (const Elf64_Phdr& segment : segments) {
         SCOPED_TRACE(segment.p_vaddr);
         const auto mapping = std::find_if(mapped.begin(), mapped.end(),
