@@ -37,29 +37,28 @@ constexpr long kSysMadvise = 28;
 constexpr long kSysMremap = 25;
 constexpr unsigned long kLargePage = 2ul << 20;
 
-// madvise without the C library. A failed call (an older kernel) changes
-// nothing but the speed.
-inline void populate(PageSpan span, long advice) {
+// A system call without the C library.
+inline long system_call(long number, unsigned long a, unsigned long b, unsigned long c, unsigned long d = 0) {
     long result;
+    register unsigned long fourth asm("r10") = d;
     asm volatile("syscall"
                  : "=a"(result)
-                 : "a"(kSysMadvise), "D"(span.start), "S"(span.end - span.start), "d"(advice)
+                 : "a"(number), "D"(a), "S"(b), "d"(c), "r"(fourth)
                  : "rcx", "r11", "memory");
-    (void)result;
+    return result;
 }
 
-// Extends the mapping of span to the end of its last large page, in place;
-// whether it did.
-inline bool extend_to_large_page(PageSpan span) {
-    const unsigned long end = (span.end + kLargePage - 1) & ~(kLargePage - 1);
+// A failed call (an older kernel) changes nothing but the speed.
+inline void populate(PageSpan span, long advice) {
+    system_call(kSysMadvise, span.start, span.end - span.start, static_cast<unsigned long>(advice));
+}
+
+// Extends the mapping of span to end, in place; whether it did.
+inline bool extend_mapping(PageSpan span, unsigned long end) {
     if (end == span.end) return true;
-    long result;
-    register long flags asm("r10") = 0;  // in place or not at all
-    asm volatile("syscall"
-                 : "=a"(result)
-                 : "a"(kSysMremap), "D"(span.start), "S"(span.end - span.start), "d"(end - span.start), "r"(flags)
-                 : "rcx", "r11", "memory");
-    return result == static_cast<long>(span.start);
+    constexpr unsigned long kInPlace = 0;  // no MREMAP_MAYMOVE
+    return system_call(kSysMremap, span.start, span.end - span.start, end - span.start, kInPlace) ==
+           static_cast<long>(span.start);
 }
 
 }  // namespace
@@ -97,8 +96,8 @@ extern "C" __attribute__((used, no_stack_protector)) void kelvorin_map_program_i
         const bool large = !writable && span.start % kLargePage == 0 && segment.p_offset % kLargePage == 0 &&
                            segment.p_memsz >= kLargePage / 2;
         if (large) {
-            const unsigned long end = (span.end + kLargePage - 1) & ~(kLargePage - 1);
-            if (segment.p_offset + (end - span.start) <= file_end && extend_to_large_page(span)) span.end = end;
+            const unsigned long end = page_span(span.end, 0, kLargePage).end;
+            if (segment.p_offset + (end - span.start) <= file_end && extend_mapping(span, end)) span.end = end;
         }
         populate(span, writable ? kPopulateWrite : kPopulateRead);
     }

@@ -88,8 +88,9 @@ bool LivePlot::draw(const PlotSettings& settings, const PointBuffer& points) {
     }
     const PointBuffer& used = data ? points : points_;
     // No trace: the live plot never writes to the text output.
-    compute_scaling(frame_, settings, used, settings.label_on || settings.grid_on, PlotTrace());
-    if (!scaling_is_finite(frame_, settings, used)) {
+    const DataRanges ranges = find_data_ranges(settings, used);
+    compute_scaling(frame_, settings, ranges, settings.label_on || settings.grid_on, PlotTrace());
+    if (!scaling_is_finite(frame_, ranges)) {
         message_.push_back(Message(msg::kValuesTooLargeToPlot).text());
         return false;
     }

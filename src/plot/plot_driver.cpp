@@ -44,8 +44,9 @@ bool PlotDriver::prepare_plot() {
     if (settings.plot_kind != kKindData && !compute_points(settings, context_.points, context_.messages)) {
         return false;
     }
-    compute_scaling(context_.frame, settings, context_.points, settings.label_on || settings.grid_on, trace());
-    if (!scaling_is_finite(context_.frame, settings, context_.points)) {
+    const DataRanges ranges = find_data_ranges(settings, context_.points);
+    compute_scaling(context_.frame, settings, ranges, settings.label_on || settings.grid_on, trace());
+    if (!scaling_is_finite(context_.frame, ranges)) {
         context_.messages.show_message(msg::kValuesTooLargeToPlot);
         return false;
     }

@@ -331,7 +331,11 @@ void place_axis_line(Axis across, bool room_for_labels, double edge_room, double
 
 int compute_scaling(PlotFrame& f, const PlotSettings& settings, const PointBuffer& points,
                     bool tick_mode, const PlotTrace& trace) {
-    DataRanges d = find_data_ranges(settings, points);
+    return compute_scaling(f, settings, find_data_ranges(settings, points), tick_mode, trace);
+}
+
+int compute_scaling(PlotFrame& f, const PlotSettings& settings, DataRanges d, bool tick_mode,
+                    const PlotTrace& trace) {
     trace.printf("range %lG to %lG and %lG to %lG\n", d.xmin, d.xmax, d.ymin, d.ymax);
     const bool polar = is_polar(settings);
     const bool common = settings.commonscale_on != 0 || polar;
@@ -366,8 +370,7 @@ void place_axes(PlotFrame& f, const PlotSettings& settings) {
     place_axis_line(x_axis(f), room_for_labels, 14 * kCharWidth + 2, 6 * kCharWidth, f.yaxismode, f.yaxispos);
 }
 
-bool scaling_is_finite(const PlotFrame& f, const PlotSettings& settings, const PointBuffer& points) {
-    const DataRanges ranges = find_data_ranges(settings, points);
+bool scaling_is_finite(const PlotFrame& f, const DataRanges& ranges) {
     const double values[] = {ranges.xmax - ranges.xmin, ranges.ymax - ranges.ymin, f.xorg, f.xtop, f.yorg, f.ytop,
                              f.xscale, f.yscale, f.xticstep, f.yticstep};
     for (const double value : values) {

@@ -59,11 +59,14 @@ DataRanges find_data_ranges(const PlotSettings& settings, const PointBuffer& poi
 
 int compute_scaling(PlotFrame& frame, const PlotSettings& settings, const PointBuffer& points,
                     bool tick_mode, const PlotTrace& trace);
+// The same from the points' ranges, as find_data_ranges gives them.
+int compute_scaling(PlotFrame& frame, const PlotSettings& settings, DataRanges ranges, bool tick_mode,
+                    const PlotTrace& trace);
 
-// False when the points spread wider than the double range (1E308 and
-// -1E308): the axis ends and steps of the scaled frame came out infinite or
-// undefined, and the plot cannot be drawn.
-bool scaling_is_finite(const PlotFrame& frame, const PlotSettings& settings, const PointBuffer& points);
+// False when the points (of the ranges the frame was scaled from) spread
+// wider than the double range (1E308 and -1E308): the axis ends and steps
+// came out infinite or undefined, and the plot cannot be drawn.
+bool scaling_is_finite(const PlotFrame& frame, const DataRanges& ranges);
 
 AxisTicks select_ticks(double vmin, double vmax, double winrange, const PlotTrace& trace);
 

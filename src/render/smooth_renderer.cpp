@@ -401,9 +401,9 @@ void paint(cairo_t* cr, const PreparedPicture& prepared, bool target_is_black, c
                 break;
             case Op::text: {
                 const PreparedPicture::Text& text = prepared.texts[static_cast<std::size_t>(step.index)];
-                cairo_set_font_face(cr, prepared.face);
-                cairo_set_font_matrix(cr, &text.matrix);
                 if (!outside(rows, step.y - 2 * text.em, step.y + 2 * text.em, kTextReach)) {
+                    cairo_set_font_face(cr, prepared.face);
+                    cairo_set_font_matrix(cr, &text.matrix);
                     cairo_move_to(cr, step.x, step.y);
                     cairo_show_text(cr, text.utf8.c_str());
                 }
