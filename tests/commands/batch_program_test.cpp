@@ -376,50 +376,71 @@ std::vector<Elf64_Phdr> large_page_segments(const std::string& program) {
     return found;
 }
 
+// A program run in batch mode that has answered a command and waits for
+// the next, while /proc/PID/ files are read; it ends, with its exit status
+// checked, when the object goes.
+class WaitingProgram {
+public:
+    explicit WaitingProgram(const std::string& program) {
+        int input[2], output[2];
+        if (pipe(input) != 0 || pipe(output) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        std::string path = program, batch = "--batch";
+        char* argv[] = {path.data(), batch.data(), nullptr};
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[0]);
+        close(output[1]);
+        input_ = input[1];
+        output_ = output[0];
+        // The answer goes to the message stream, which is not buffered.
+        constexpr char kCommand[] = "RESET\n";
+        char answer[64];
+        if (write(input_, kCommand, sizeof kCommand - 1) == static_cast<ssize_t>(sizeof kCommand - 1)) {
+            const ssize_t got = read(output_, answer, sizeof answer);
+            if (got > 0) messages_.append(answer, static_cast<std::size_t>(got));
+        }
+    }
+    ~WaitingProgram() {
+        // The rest of its messages are read to the end, so that none meets
+        // a closed pipe.
+        close(input_);
+        char more[64];
+        for (ssize_t got; (got = read(output_, more, sizeof more)) > 0;) messages_.append(more, static_cast<std::size_t>(got));
+        close(output_);
+        int status = 0;
+        if (pid_ > 0) waitpid(pid_, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << messages_;
+    }
+    std::string proc_file(const std::string& name) const { return slurp("/proc/" + std::to_string(pid_) + "/" + name); }
+
+private:
+    pid_t pid_ = 0;
+    int input_ = -1, output_ = -1;
+    std::string messages_;
+};
+
 TEST(BatchProgram, CodeAndReadOnlyDataAreMappedToTheEndOfTheirLargePages) {
     const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
     const std::vector<Elf64_Phdr> segments = large_page_segments(program);
     if (segments.empty()) GTEST_SKIP() << "this build does not link its segments on large pages";
-    // The program answers a command on its message stream (unbuffered), then
-    // waits for the next while its mappings are read.
-    int input[2], output[2];
-    ASSERT_EQ(pipe(input), 0);
-    ASSERT_EQ(pipe(output), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 2);
-    posix_spawn_file_actions_addclose(&actions, input[1]);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::string path = program, batch = "--batch";
-    char* argv[] = {path.data(), batch.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(input[0]);
-    close(output[1]);
-    constexpr char kCommand[] = "RESET\n";
-    ASSERT_EQ(write(input[1], kCommand, sizeof kCommand - 1), static_cast<ssize_t>(sizeof kCommand - 1));
-    char answer[64] = {};
-    EXPECT_GT(read(output[0], answer, sizeof answer - 1), 0);
     // start, end of each mapping of the program file.
     std::vector<std::pair<unsigned long, unsigned long>> mapped;
-    std::istringstream maps(slurp("/proc/" + std::to_string(pid) + "/maps"));
-    for (std::string line; std::getline(maps, line);) {
-        if (line.size() < 9 || line.compare(line.size() - 9, 9, "/kelvorin") != 0) continue;
-        unsigned long start = 0, end = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) == 2) mapped.emplace_back(start, end);
+    {
+        const WaitingProgram run(program);
+        std::istringstream maps(run.proc_file("maps"));
+        for (std::string line; std::getline(maps, line);) {
+            if (line.size() < 9 || line.compare(line.size() - 9, 9, "/kelvorin") != 0) continue;
+            unsigned long start = 0, end = 0;
+            if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) == 2) mapped.emplace_back(start, end);
+        }
     }
-    // The rest of its messages are read to the end, so that none meets a
-    // closed pipe.
-    close(input[1]);
-    std::string messages = answer;
-    for (ssize_t got; (got = read(output[0], answer, sizeof answer)) > 0;) messages.append(answer, got);
-    close(output[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << messages;
     for (const Elf64_Phdr& segment : segments) {
         SCOPED_TRACE(segment.p_vaddr);
         const auto mapping = std::find_if(mapped.begin(), mapped.end(),
@@ -428,6 +449,46 @@ TEST(BatchProgram, CodeAndReadOnlyDataAreMappedToTheEndOfTheirLargePages) {
         EXPECT_EQ(mapping->second % (2u << 20), 0u) << std::hex << mapping->second;
         EXPECT_GE(mapping->second, segment.p_vaddr + segment.p_memsz);
     }
+}
+
+// The kilobytes of file pages a run maps in large pages.
+long file_large_page_kib(const WaitingProgram& run) {
+    const std::string rollup = run.proc_file("smaps_rollup");
+    const std::size_t at = rollup.find("FilePmdMapped:");
+    return at == std::string::npos ? -1 : std::strtol(rollup.c_str() + at + 14, nullptr, 10);
+}
+
+// A copy of the program written in pieces of the given size.
+void copy_program(const std::string& from, const std::string& to, std::size_t piece) {
+    const std::string image = slurp(from);
+    const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
+    ASSERT_GE(fd, 0);
+    for (std::size_t at = 0; at < image.size(); at += piece)
+        ASSERT_GT(write(fd, image.data() + at, std::min(piece, image.size() - at)), 0);
+    close(fd);
+}
+
+// A copy written in small pieces is cached in small pages; its first run
+// reads its large pages again, but for the one the entry runs from, and
+// the runs after it map them whole.
+TEST(BatchProgram, ProgramCachedInSmallPagesIsReadAgainInLargeOnes) {
+    const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
+    const std::vector<Elf64_Phdr> segments = large_page_segments(program);
+    if (segments.empty()) GTEST_SKIP() << "this build does not link its segments on large pages";
+    long large_pages = 0;
+    for (const Elf64_Phdr& segment : segments) large_pages += static_cast<long>((segment.p_memsz + (2u << 20) - 1) >> 21);
+    TemporaryDirectory dir;
+    // Where the page cache cannot hold this file system's files in large
+    // pages, a copy written in large pieces is not mapped in them either.
+    copy_program(program, (dir.path / "whole").string(), std::size_t{2} << 20);
+    {
+        const WaitingProgram run((dir.path / "whole").string());
+        if (file_large_page_kib(run) <= 0) GTEST_SKIP() << "the page cache here keeps no large pages of this file";
+    }
+    copy_program(program, (dir.path / "pieces").string(), 4096);
+    { const WaitingProgram first((dir.path / "pieces").string()); }
+    const WaitingProgram second((dir.path / "pieces").string());
+    EXPECT_GE(file_large_page_kib(second), (large_pages - 1) * 2048);
 }
 
 // Before it extends the read-only mappings, the entry must not touch them:
