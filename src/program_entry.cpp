@@ -160,8 +160,9 @@ extern "C" __attribute__((used, no_stack_protector)) void kelvorin_map_program_i
             const unsigned long end = page_span(span.end, 0, kLargePage).end;
             if (segment.p_offset + (end - span.start) <= file_end && extend_mapping(span, end)) {
                 span.end = end;
-                for (unsigned long at = span.start; at < end && large_count < 8; at += kLargePage)
-                    if (at != here) large_pages[large_count++] = {at, segment.p_offset + (at - span.start)};
+                for (unsigned long address = span.start; address < end && large_count < 8; address += kLargePage)
+                    if (address != here)
+                        large_pages[large_count++] = {address, segment.p_offset + (address - span.start)};
             }
         }
         populate(span, writable ? kPopulateWrite : kPopulateRead);
