@@ -15,13 +15,13 @@
 #include "commands/command_loop.h"
 #include "commands/dispatcher.h"
 #include "commands/session.h"
-#include "platform/live_view.h"
+#include "terminal_pictures/live_view.h"
 #include "plot/plot_driver.h"
 #include "render/smooth_renderer.h"
 
 namespace {
 
-using kelvorin::platform::PictureMode;
+using kelvorin::terminal_pictures::PictureMode;
 
 void run_line(kelvorin::Session& session, const char* text) {
     std::vector<char> line(text, text + std::string(text).size() + 1);
@@ -41,7 +41,7 @@ void live_redraw(benchmark::State& state, PictureMode mode, int columns, int row
         run_line(session, line);
 
     const int cell_width = 10, cell_height = 20;
-    kelvorin::platform::TerminalPresenter presenter(
+    kelvorin::terminal_pictures::TerminalPresenter presenter(
         {{}, {}, [] { return -1; }, [=](int& c, int& r) { c = columns, r = rows; },
          [=](int& w, int& h) { w = columns * cell_width, h = rows * cell_height; }, {}},
         {"TERM=xterm-256color"});
@@ -55,7 +55,7 @@ void live_redraw(benchmark::State& state, PictureMode mode, int columns, int row
     });
     const int null = open("/dev/null", O_WRONLY);
     std::size_t bytes = 0;
-    kelvorin::platform::LiveView live(
+    kelvorin::terminal_pictures::LiveView live(
         {[=](int& c, int& r) { c = columns, r = rows; }, [] { return true; }, [] { return 0UL; }, [] {},
          [&](const std::string& text) {
              bytes = text.size();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_presenter.h"
+#include "terminal_pictures/terminal_presenter.h"
 #include "plot/graphics_screen.h"
 #include "plot/plot_picture.h"
 #include "render/smooth_renderer.h"
@@ -60,17 +60,17 @@ PlotPicture four_function_plot() {
 }
 
 // A terminal of columns x rows cells, cell_width x cell_height pixels each.
-kelvorin::platform::PictureTerminal fixed_terminal(int columns, int rows, int cell_width, int cell_height) {
+kelvorin::terminal_pictures::PictureTerminal fixed_terminal(int columns, int rows, int cell_width, int cell_height) {
     return {{}, {}, [] { return -1; },
             [=](int& c, int& r) { c = columns, r = rows; },
             [=](int& w, int& h) { w = columns * cell_width, h = rows * cell_height; }, {}};
 }
 
-void picture_to_dev_null(benchmark::State& state, kelvorin::platform::PictureMode mode, int columns, int rows,
+void picture_to_dev_null(benchmark::State& state, kelvorin::terminal_pictures::PictureMode mode, int columns, int rows,
                          int cell_width, int cell_height) {
     const PlotPicture plot = four_function_plot();
     const std::vector<std::uint8_t> rgb(static_cast<std::size_t>(640 * 480 * 3), 0);
-    kelvorin::platform::TerminalPresenter presenter(fixed_terminal(columns, rows, cell_width, cell_height),
+    kelvorin::terminal_pictures::TerminalPresenter presenter(fixed_terminal(columns, rows, cell_width, cell_height),
                                                     {"TERM=xterm-256color"});
     presenter.set_graphics({mode, false, cell_width, cell_height});
     kelvorin::render::SmoothRenderer renderer(
@@ -98,13 +98,13 @@ void smooth_render_1920x1440(benchmark::State& state) {
 }
 
 void text_cells_200x60(benchmark::State& state) {
-    picture_to_dev_null(state, kelvorin::platform::PictureMode::TextCells, 200, 60, 10, 20);
+    picture_to_dev_null(state, kelvorin::terminal_pictures::PictureMode::TextCells, 200, 60, 10, 20);
 }
 void sixel_1920x1440(benchmark::State& state) {
-    picture_to_dev_null(state, kelvorin::platform::PictureMode::Sixels, 192, 72, 10, 20);
+    picture_to_dev_null(state, kelvorin::terminal_pictures::PictureMode::Sixels, 192, 72, 10, 20);
 }
 void kitty_1920x1440(benchmark::State& state) {
-    picture_to_dev_null(state, kelvorin::platform::PictureMode::Kitty, 192, 72, 10, 20);
+    picture_to_dev_null(state, kelvorin::terminal_pictures::PictureMode::Kitty, 192, 72, 10, 20);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ foreach(program kelvorin kelvorin-pclview)
 endforeach()
 
 # `make package`: a .deb whose dependencies dpkg-shlibdeps reads from the
-# installed programs (kelvorin itself is linked statically).
+# installed programs.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvorin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -1,7 +1,6 @@
 // The built kelvorin program in batch mode: standard streams and exit status.
 #include <gtest/gtest.h>
 
-#include <elf.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -14,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "commands/harness.h"
 
@@ -348,185 +346,6 @@ TEST(BatchProgram, PngTargetsThatAreNotPlainFiles) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
     }
-}
-
-}  // namespace
-}  // namespace kelvorin
-
-namespace kelvorin {
-namespace {
-
-// The read-only segments that the program's entry maps in large pages:
-// linked on 2 MiB boundaries and at least half of one long.
-std::vector<Elf64_Phdr> large_page_segments(const std::string& program) {
-    const std::string image = slurp(program);
-    std::vector<Elf64_Phdr> found;
-    if (image.size() < sizeof(Elf64_Ehdr)) return found;
-    Elf64_Ehdr header;
-    std::memcpy(&header, image.data(), sizeof header);
-    for (int i = 0; i < header.e_phnum; ++i) {
-        Elf64_Phdr segment;
-        const std::size_t at = header.e_phoff + static_cast<std::size_t>(i) * header.e_phentsize;
-        if (at + sizeof segment > image.size()) break;
-        std::memcpy(&segment, image.data() + at, sizeof segment);
-        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_W) == 0 && segment.p_align >= (2u << 20) &&
-            segment.p_memsz >= (1u << 20))
-            found.push_back(segment);
-    }
-    return found;
-}
-
-// A program run in batch mode that has answered a command and waits for
-// the next, while /proc/PID/ files are read; it ends, with its exit status
-// checked, when the object goes.
-class WaitingProgram {
-public:
-    explicit WaitingProgram(const std::string& program) {
-        int input[2], output[2];
-        if (pipe(input) != 0 || pipe(output) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, output[1], 2);
-        posix_spawn_file_actions_addclose(&actions, input[1]);
-        posix_spawn_file_actions_addclose(&actions, output[0]);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        std::string path = program, batch = "--batch";
-        char* argv[] = {path.data(), batch.data(), nullptr};
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(input[0]);
-        close(output[1]);
-        input_ = input[1];
-        output_ = output[0];
-        // The answer goes to the message stream, which is not buffered.
-        constexpr char kCommand[] = "RESET\n";
-        char answer[64];
-        if (write(input_, kCommand, sizeof kCommand - 1) == static_cast<ssize_t>(sizeof kCommand - 1)) {
-            const ssize_t got = read(output_, answer, sizeof answer);
-            if (got > 0) messages_.append(answer, static_cast<std::size_t>(got));
-        }
-    }
-    ~WaitingProgram() {
-        // The rest of its messages are read to the end, so that none meets
-        // a closed pipe.
-        close(input_);
-        char more[64];
-        for (ssize_t got; (got = read(output_, more, sizeof more)) > 0;) messages_.append(more, static_cast<std::size_t>(got));
-        close(output_);
-        int status = 0;
-        if (pid_ > 0) waitpid(pid_, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << messages_;
-    }
-    std::string proc_file(const std::string& name) const { return slurp("/proc/" + std::to_string(pid_) + "/" + name); }
-
-private:
-    pid_t pid_ = 0;
-    int input_ = -1, output_ = -1;
-    std::string messages_;
-};
-
-TEST(BatchProgram, CodeAndReadOnlyDataAreMappedToTheEndOfTheirLargePages) {
-    const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
-    const std::vector<Elf64_Phdr> segments = large_page_segments(program);
-    if (segments.empty()) GTEST_SKIP() << "this build does not link its segments on large pages";
-    // start, end of each mapping of the program file.
-    std::vector<std::pair<unsigned long, unsigned long>> mapped;
-    {
-        const WaitingProgram run(program);
-        std::istringstream maps(run.proc_file("maps"));
-        for (std::string line; std::getline(maps, line);) {
-            if (line.size() < 9 || line.compare(line.size() - 9, 9, "/kelvorin") != 0) continue;
-            unsigned long start = 0, end = 0;
-            if (std::sscanf(line.c_str(), "%lx-%lx", &start, &end) == 2) mapped.emplace_back(start, end);
-        }
-    }
-    for (const Elf64_Phdr& segment : segments) {
-        SCOPED_TRACE(segment.p_vaddr);
-        const auto mapping = std::find_if(mapped.begin(), mapped.end(),
-                                          [&](const auto& m) { return m.first == segment.p_vaddr; });
-        ASSERT_NE(mapping, mapped.end());
-        EXPECT_EQ(mapping->second % (2u << 20), 0u) << std::hex << mapping->second;
-        EXPECT_GE(mapping->second, segment.p_vaddr + segment.p_memsz);
-    }
-}
-
-// The kilobytes of file pages a run maps in large pages.
-long file_large_page_kib(const WaitingProgram& run) {
-    const std::string rollup = run.proc_file("smaps_rollup");
-    const std::size_t at = rollup.find("FilePmdMapped:");
-    return at == std::string::npos ? -1 : std::strtol(rollup.c_str() + at + 14, nullptr, 10);
-}
-
-// A copy of the program written in pieces of the given size.
-void copy_program(const std::string& from, const std::string& to, std::size_t piece) {
-    const std::string image = slurp(from);
-    const int fd = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
-    ASSERT_GE(fd, 0);
-    for (std::size_t at = 0; at < image.size(); at += piece)
-        ASSERT_GT(write(fd, image.data() + at, std::min(piece, image.size() - at)), 0);
-    close(fd);
-}
-
-// A copy written in small pieces is cached in small pages; its first run
-// reads its large pages again, but for the one the entry runs from, and
-// the runs after it map them whole.
-TEST(BatchProgram, ProgramCachedInSmallPagesIsReadAgainInLargeOnes) {
-    const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
-    const std::vector<Elf64_Phdr> segments = large_page_segments(program);
-    if (segments.empty()) GTEST_SKIP() << "this build does not link its segments on large pages";
-    long large_pages = 0;
-    for (const Elf64_Phdr& segment : segments) large_pages += static_cast<long>((segment.p_memsz + (2u << 20) - 1) >> 21);
-    TemporaryDirectory dir;
-    // Where the page cache cannot hold this file system's files in large
-    // pages, a copy written in large pieces is not mapped in them either.
-    copy_program(program, (dir.path / "whole").string(), std::size_t{2} << 20);
-    {
-        const WaitingProgram run((dir.path / "whole").string());
-        if (file_large_page_kib(run) <= 0) GTEST_SKIP() << "the page cache here keeps no large pages of this file";
-    }
-    copy_program(program, (dir.path / "pieces").string(), 4096);
-    { const WaitingProgram first((dir.path / "pieces").string()); }
-    const WaitingProgram second((dir.path / "pieces").string());
-    EXPECT_GE(file_large_page_kib(second), (large_pages - 1) * 2048);
-}
-
-// Before it extends the read-only mappings, the entry must not touch them:
-// the first read of a range maps it, in small pages. Its code therefore
-// calls nothing (a call could land anywhere) and refers to no address in a
-// read-only segment other than its own code.
-TEST(BatchProgram, ProgramEntryRefersToNoReadOnlyData) {
-    const std::vector<Elf64_Phdr> segments = large_page_segments(KELVORIN_TEST_BINARY_DIR "/kelvorin");
-    if (segments.empty()) GTEST_SKIP() << "this build does not link its segments on large pages";
-    TemporaryDirectory dir;
-    const ProgramRun run =
-        run_shell("objdump -d --no-show-raw-insn --disassemble=kelvorin_map_program_image \"$KELVORIN_PROGRAM\"");
-    const std::size_t start = run.out.find("<kelvorin_map_program_image>:");
-    if (run.status != 0 || start == std::string::npos) GTEST_SKIP() << "objdump is not at hand";
-    std::istringstream code(run.out.substr(start, run.out.find("\n\n", start) - start));
-    std::string line;
-    std::getline(code, line);
-    int instructions = 0;
-    while (std::getline(code, line)) {
-        ++instructions;
-        const std::size_t mnemonic = line.find(":\t");
-        EXPECT_NE(line.compare(mnemonic == std::string::npos ? 0 : mnemonic + 2, 4, "call"), 0) << line;
-        // Addresses: objdump's "# address <symbol>" after a load relative
-        // to the instruction, and absolute operands 0x... (not immediates).
-        std::vector<unsigned long> addresses;
-        const std::size_t comment = line.find("# ");
-        if (comment != std::string::npos) addresses.push_back(std::strtoul(line.c_str() + comment + 2, nullptr, 16));
-        for (std::size_t at = line.find(":\t"); (at = line.find("0x", at + 1)) != std::string::npos;)
-            if (line[at - 1] != '$' && line.compare(line.find_first_not_of("0123456789abcdefx", at), 6, "(%rip)") != 0)
-                addresses.push_back(std::strtoul(line.c_str() + at, nullptr, 16));
-        for (const unsigned long address : addresses) {
-            for (const Elf64_Phdr& segment : segments) {
-                if ((segment.p_flags & PF_X) != 0) continue;
-                EXPECT_FALSE(address >= segment.p_vaddr && address < segment.p_vaddr + segment.p_memsz) << line;
-            }
-        }
-    }
-    EXPECT_GT(instructions, 20);
 }
 
 TEST(StartUpFile, LookedForInTheUsersConfigurationDirectoryLast) {

@@ -15,10 +15,13 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cp
 package=$(ls "$scratch"/out/kelvorin_*.deb 2>/dev/null | head -n 1)
 [ -n "$package" ] || { echo "FAIL: no .deb came out"; cat "$scratch/cpack.log"; exit 1; }
 depends=$(dpkg-deb -f "$package" Depends)
-case $depends in
-  *libc6*) ;;
-  *) echo "FAIL: the package names no libc6 dependency: '$depends'"; exit 1 ;;
-esac
+# The program links its libraries dynamically: the package must name each.
+for library in libc6 libncursesw6 libchafa0 libcairo2 libpng16-16; do
+  case $depends in
+    *"$library"*) ;;
+    *) echo "FAIL: the package names no $library dependency: '$depends'"; exit 1 ;;
+  esac
+done
 dpkg-deb -x "$package" "$scratch/root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 run_plot "$scratch/root/usr/bin/kelvorin" "$scratch/run" || exit 1
 "$scratch/root/usr/bin/kelvorin-pclview" --help >/dev/null || { echo "FAIL: unpacked kelvorin-pclview --help"; exit 1; }

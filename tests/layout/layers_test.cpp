@@ -16,14 +16,15 @@ namespace fs = std::filesystem;
 // layer and of the layers below it, never of one above.
 const std::map<std::string, int> kLayerRank = {
     {"core", 0},   {"expr", 1},     {"curve", 2},   {"printer", 3},  {"plot", 4},
-    {"render", 5}, {"commands", 6}, {"console", 7}, {"platform", 8}, {"main", 9},
+    {"render", 5}, {"commands", 6}, {"console", 7}, {"terminal", 8}, {"terminal_pictures", 9},
+    {"program", 10},
 };
 
-// The layer a file under src/ belongs to: its first directory, or "main"
-// for the files at the top.
+// The layer a file under src/ belongs to: its first directory ("" for a
+// file at the top, which no layer takes).
 std::string layer_of(const fs::path& relative) {
     const auto first = relative.begin();
-    return std::next(first) == relative.end() ? "main" : first->string();
+    return std::next(first) == relative.end() ? "" : first->string();
 }
 
 struct Include {

@@ -7,7 +7,7 @@
 #include <png.h>
 
 #include "console/examples.h"
-#include "platform/plot_files.h"
+#include "render/plot_files.h"
 #include "plot/plot_axes.h"
 #include "printer/pcl_reader.h"
 #include "plot_session.h"
@@ -293,7 +293,7 @@ TEST(PlotDriver, PicturesAreWrittenByNumber) {
 TEST(PlotDriver, BuiltInExamplesPlotCleanly) {
     const fs::path dir = scratch_dir("examples");
     render::SmoothRenderer renderer({});
-    platform::PlotFileWriter png(renderer, {.classic = true});
+    render::PlotFileWriter png(renderer, {.classic = true});
     for (int i = 0; i < console::kExampleCount; ++i) {
         PlotSession p;
         p.driver().set_picture_writer(&png);

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "platform/png_file.h"
+#include "render/png_file.h"
 #include "plot/plot_session.h"
 #include "render/picture_files.h"
 #include "render/smooth_renderer.h"
@@ -60,7 +60,7 @@ Image render(const plot::PlotPicture& picture, int width, int height, const std:
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const fs::path dir = fs::path("render_scratch") / test->name();
     fs::create_directories(dir);
-    platform::write_png_rgb((dir / (std::to_string(width) + "x" + std::to_string(height) + ".png")).string(), width,
+    render::write_png_rgb((dir / (std::to_string(width) + "x" + std::to_string(height) + ".png")).string(), width,
                             height, image.rgb.data());
     return image;
 }

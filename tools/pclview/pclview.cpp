@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_file.h"
+#include "render/png_file.h"
 #include "printer/pcl_reader.h"
 
 namespace {
@@ -50,7 +50,7 @@ bool write_page(const kelvorin::PclPage& page, const std::string& path) {
             out[col / 8] |= static_cast<std::uint8_t>(0x80 >> (col % 8));
         }
     }
-    return kelvorin::platform::write_png_bitmap(path, width, height, bitmap.data(), bytes_per_row);
+    return kelvorin::render::write_png_bitmap(path, width, height, bitmap.data(), bytes_per_row);
 }
 
 }  // namespace

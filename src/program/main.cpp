@@ -1,0 +1,160 @@
+// The kelvorin program: parses the command line and runs a session, in
+// batch mode (--batch) on the standard streams, otherwise in the full-screen
+// console. Both write the --png, --svg and --pdf pictures of every plot.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "commands/batch_io.h"
+#include "commands/command_loop.h"
+#include "commands/session.h"
+#include "program/console_program.h"
+#include "render/plot_files.h"
+#include "plot/plot_driver.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: kelvorin [--batch [--quiet]] [--png|--svg|--pdf PATTERN] [--size WxH] [--classic] [command-file]\n"
+    "       kelvorin -h | --help | --version\n"
+    "\n"
+    "Interactive function plotter for the terminal.\n"
+    "\n"
+    "  command-file    command file to run after KELVORIN.INI (default extension .FUN)\n"
+    "  --batch         no screen: commands from the file, then standard input;\n"
+    "                  messages to standard error, tables to standard output;\n"
+    "                  exit status 0 when no command showed an error, else 1\n"
+    "  -q, --quiet     in batch mode show only error messages\n"
+    "  --png PATTERN   also write every plot as a PNG file (%d becomes the plot number,\n"
+    "                  - is standard output for one plot)\n"
+    "  --svg PATTERN   the same as an SVG file\n"
+    "  --pdf PATTERN   the same as a PDF file\n"
+    "  --size WxH      size of those pictures in pixels (PDF: points), default 1280x960\n"
+    "  --classic       show and write the 640 x 480, 16-colour graphics screen instead\n"
+    "                  of the smooth picture\n"
+    "  --no-live       do not keep the current plot beside the console on a\n"
+    "                  terminal larger than 80 x 25\n"
+    "  -h, --help      show this text\n"
+    "  --version       show the version\n"
+    "\n"
+    "The environment variable KELVORIN names a directory searched for files.\n"
+    "KELVORIN.INI runs first when found: in the current directory, the KELVORIN\n"
+    "directory, or $XDG_CONFIG_HOME/kelvorin (default ~/.config/kelvorin).\n"
+    "Bad usage exits with status 2.\n";
+
+struct Options {
+    bool batch = false;
+    bool quiet = false;
+    std::string png_pattern, svg_pattern, pdf_pattern;
+    kelvorin::render::PictureFileOptions pictures;
+    bool live = true;
+    std::optional<std::string> command_file;
+};
+
+// The picture files of a session: the smooth renderer finds its font by the
+// session's font search and says once when it cannot.
+class PictureFiles {
+public:
+    explicit PictureFiles(const Options& options) : options_(options) {}
+
+    void attach(kelvorin::Session& session) {
+        session_ = &session;
+        session.png_pattern = options_.png_pattern;
+        session.svg_pattern = options_.svg_pattern;
+        session.pdf_pattern = options_.pdf_pattern;
+        session.plot_driver().set_picture_writer(&writer_);
+    }
+
+private:
+    const Options& options_;
+    kelvorin::Session* session_ = nullptr;
+    kelvorin::render::SmoothRenderer renderer_{[this]() -> std::optional<std::string> {
+        if (session_ == nullptr) return std::nullopt;
+        return session_->font_search.find(kelvorin::render::kSmoothFontFile, kelvorin::FontKind::screen);
+    }};
+    kelvorin::render::PlotFileWriter writer_{renderer_, options_.pictures, [this](const kelvorin::Message& message) {
+                                                   if (session_ != nullptr) session_->messages.show_message(message);
+                                               }};
+};
+
+// Batch mode: the exit status is 1 once any command showed an error, even
+// when the run ended through EXIT.
+int run_batch(const Options& options) {
+    kelvorin::StreamMessages messages(stderr, options.quiet);
+    kelvorin::NoKeyboard keyboard;
+    kelvorin::SystemClock clock;
+    kelvorin::StreamTextOutput output(stdout);
+    kelvorin::BatchConsole console(stdin);
+    PictureFiles pictures(options);
+    // On the heap, not the stack: the session holds every computed point.
+    const auto session = std::make_unique<kelvorin::Session>(messages, keyboard, clock, output);
+    session->attach_console(console);
+    pictures.attach(*session);
+    messages.follow_origin(session->command_origin);
+    const int status = kelvorin::run_program(*session, options.command_file, false);
+    // Text that never reached standard output fails the run.
+    const bool delivered = output.flush() && !output.ever_failed();
+    return status == 0 && (!delivered || messages.error_shown()) ? 1 : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(arg, "--version") == 0) {
+            std::printf("Kelvorin %s\n", KELVORIN_VERSION_TEXT);
+            return 0;
+        }
+        if (std::strcmp(arg, "--batch") == 0) {
+            options.batch = true;
+        } else if (std::strcmp(arg, "--quiet") == 0 || std::strcmp(arg, "-q") == 0) {
+            options.quiet = true;
+        } else if (std::strcmp(arg, "--classic") == 0) {
+            options.pictures.classic = true;
+        } else if (std::strcmp(arg, "--png") == 0 || std::strcmp(arg, "--svg") == 0 || std::strcmp(arg, "--pdf") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "kelvorin: %s needs a file name pattern\n", arg);
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            std::string& pattern = arg[2] == 'p' && arg[3] == 'n' ? options.png_pattern
+                                   : arg[2] == 's'                ? options.svg_pattern
+                                                                  : options.pdf_pattern;
+            pattern = argv[++i];
+        } else if (std::strcmp(arg, "--no-live") == 0) {
+            options.live = false;
+        } else if (std::strcmp(arg, "--size") == 0) {
+            if (i + 1 >= argc ||
+                !kelvorin::render::parse_picture_size(argv[i + 1], options.pictures.width, options.pictures.height)) {
+                std::fprintf(stderr, "kelvorin: --size needs WIDTHxHEIGHT, each from 1 to %d\n",
+                             kelvorin::render::kLargestSide);
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            ++i;
+        } else if (arg[0] == '-' && arg[1] != '\0') {
+            std::fprintf(stderr, "kelvorin: unknown option %s\n", arg);
+            std::fputs(kUsage, stderr);
+            return 2;
+        } else if (!options.command_file) {
+            options.command_file = arg;
+        }
+        // Further command-file arguments are ignored.
+    }
+    if (options.batch) {
+        return run_batch(options);
+    }
+    PictureFiles pictures(options);
+    return kelvorin::program::run_console_program(
+        {options.command_file, options.png_pattern,
+         [&pictures](kelvorin::Session& session, kelvorin::program::ConsoleDevices&) { pictures.attach(session); },
+         options.pictures.classic, options.live});
+}

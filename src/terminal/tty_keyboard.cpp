@@ -1,0 +1,146 @@
+#include "terminal/tty_keyboard.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "terminal/key_decoder.h"
+
+namespace kelvorin::terminal {
+namespace {
+
+// How long the bytes after an Escape may take to arrive before the Escape
+// counts as the Escape key (the same short delay curses is given).
+constexpr int kEscapeWaitMs = 30;
+// Consecutive read failures after which the input is taken as gone.
+constexpr int kMaxReadFailures = 50;
+
+}  // namespace
+
+bool TtyKeyboard::key_waiting() {
+    if (pending_) return true;
+    const int key = fetch(0);
+    if (key == kNoKey) return false;
+    pending_ = key;
+    return true;
+}
+
+int TtyKeyboard::read_raw_key() {
+    if (pending_) {
+        const int key = *pending_;
+        pending_.reset();
+        return key;
+    }
+    for (;;) {
+        const int key = fetch(-1);
+        if (key != kNoKey) return key;
+    }
+}
+
+int TtyKeyboard::fetch(int timeout_ms) {
+    if (!terminal_.is_open()) return kKeyClosed;
+    return terminal_.in_picture() ? fetch_raw(timeout_ms) : fetch_curses(timeout_ms);
+}
+
+bool TtyKeyboard::input_gone() const {
+    pollfd pfd{terminal_.tty_fd(), POLLIN, 0};
+    if (::poll(&pfd, 1, 0) < 0) return false;
+    return (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+int TtyKeyboard::fetch_curses(int timeout_ms) {
+    int failures = 0;
+    picture_size_ = {};
+    for (;;) {
+        terminal_.present();
+        if (terminal_.in_picture()) return fetch_raw(timeout_ms);
+        // Keys read while the terminal was queried come first.
+        while (!raw_bytes_.empty()) {
+            const DecodedKey key = decode_key_bytes(raw_bytes_);
+            if (key.used == 0) {
+                raw_bytes_.clear();
+                break;
+            }
+            raw_bytes_.erase(0, key.used);
+            return key.code;
+        }
+        if (timeout_ms != 0 && on_idle_) {
+            on_idle_();
+            if (!raw_bytes_.empty()) continue;
+        }
+        wtimeout(stdscr, timeout_ms);
+        wint_t value = 0;
+        errno = 0;
+        const int status = wget_wch(stdscr, &value);
+        if (status == ERR) {
+            if (timeout_ms >= 0) return kNoKey;
+            if (errno == EINTR) continue;
+            if (input_gone() || ++failures >= kMaxReadFailures) return kKeyClosed;
+            continue;
+        }
+        if (status == KEY_CODE_YES && value == KEY_RESIZE) {
+            terminal_.handle_resize();
+            if (timeout_ms == 0) return kNoKey;
+            continue;
+        }
+        if (status == OK && value == 27) return escape_or_unknown();
+        return decode_curses_key(status == KEY_CODE_YES, static_cast<unsigned int>(value));
+    }
+}
+
+int TtyKeyboard::escape_or_unknown() {
+    // Curses waited the Escape delay already: anything still right behind the
+    // Escape is Alt with a key or a sequence curses does not know, not the
+    // Escape key (which would end the program).
+    wtimeout(stdscr, 0);
+    wint_t rest = 0;
+    if (wget_wch(stdscr, &rest) == ERR) return kKeyEscape;
+    while (wget_wch(stdscr, &rest) != ERR) {
+    }
+    return kKeyUnknown;
+}
+
+int TtyKeyboard::fetch_raw(int timeout_ms) {
+    const int fd = terminal_.tty_fd();
+    if (picture_size_.width == 0) picture_size_ = terminal_.cell_size();
+    for (;;) {
+        if (!raw_bytes_.empty()) {
+            const DecodedKey key = decode_key_bytes(raw_bytes_);
+            if (key.used > 0) {
+                raw_bytes_.erase(0, key.used);
+                return key.code;
+            }
+        }
+        // An unfinished key only waits the short Escape delay for its rest.
+        const int wait = raw_bytes_.empty() ? timeout_ms : kEscapeWaitMs;
+        pollfd pfd{fd, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, wait);
+        if (ready < 0 && errno != EINTR) return kKeyClosed;
+        const TerminalSize size = terminal_.cell_size();
+        if (size.width != picture_size_.width || size.height != picture_size_.height) {
+            picture_size_ = size;
+            if (on_picture_resize_) on_picture_resize_();
+        }
+        if (ready < 0) continue;
+        if (ready == 0) {
+            if (raw_bytes_.empty()) return kNoKey;
+            // Nothing followed: a lone Escape is the Escape key, anything
+            // else unfinished is dropped as an unknown key.
+            const bool lone_escape = raw_bytes_ == "\x1b";
+            raw_bytes_.clear();
+            return lone_escape ? kKeyEscape : kKeyUnknown;
+        }
+        char buffer[64];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return kKeyClosed;
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return kKeyClosed;
+        }
+        raw_bytes_.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace kelvorin::terminal

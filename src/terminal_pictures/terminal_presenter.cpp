@@ -1,0 +1,282 @@
+#include "terminal_pictures/terminal_presenter.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <chafa.h>
+
+#include "terminal/terminfo_text.h"
+#include "terminal_pictures/text_cell_writer.h"
+#include "terminal/tty_output.h"
+#include "plot/text_cell_picture.h"
+
+namespace kelvorin::terminal_pictures {
+namespace {
+
+std::vector<std::string> process_environment() {
+    std::vector<std::string> environment;
+    gchar** envp = g_get_environ();
+    for (gchar** entry = envp; entry != nullptr && *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    g_strfreev(envp);
+    return environment;
+}
+
+std::string environment_value(const std::vector<std::string>& environment, const std::string& name) {
+    for (const std::string& entry : environment)
+        if (entry.rfind(name + "=", 0) == 0) return entry.substr(name.size() + 1);
+    return {};
+}
+
+// The escape sequences chafa prints with: the environment's terminal,
+// completed from chafa's fallback so every image protocol can be written.
+class TermInfo {
+public:
+    explicit TermInfo(const std::vector<std::string>& environment) {
+        gchar** envp = g_new0(gchar*, environment.size() + 1);
+        for (std::size_t i = 0; i < environment.size(); ++i) envp[i] = g_strdup(environment[i].c_str());
+        info_ = chafa_term_db_detect(chafa_term_db_get_default(), envp);
+        g_strfreev(envp);
+        ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+        chafa_term_info_supplement(info_, fallback);
+        chafa_term_info_unref(fallback);
+    }
+    ~TermInfo() { chafa_term_info_unref(info_); }
+    TermInfo(const TermInfo&) = delete;
+    TermInfo& operator=(const TermInfo&) = delete;
+    ChafaTermInfo* get() const { return info_; }
+    bool has(ChafaTermSeq seq) const { return chafa_term_info_have_seq(info_, seq); }
+
+private:
+    ChafaTermInfo* info_ = nullptr;
+};
+
+ChafaPixelMode pixel_mode_of(PictureMode mode) {
+    switch (mode) {
+        case PictureMode::Kitty: return CHAFA_PIXEL_MODE_KITTY;
+        case PictureMode::Iterm2: return CHAFA_PIXEL_MODE_ITERM2;
+        case PictureMode::Sixels: return CHAFA_PIXEL_MODE_SIXELS;
+        case PictureMode::TextCells: break;
+    }
+    return CHAFA_PIXEL_MODE_SYMBOLS;
+}
+
+// The picture drawn by chafa in columns x rows cells of cell_width x
+// cell_height pixels: an image, or coloured block symbols in TextCells mode.
+std::string chafa_print(const std::vector<std::string>& environment, PictureMode mode, int width, int height,
+                        const unsigned char* rgb, int columns, int rows, int cell_width, int cell_height) {
+    const TermInfo info(environment);
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    chafa_canvas_config_set_geometry(config, columns, rows);
+    chafa_canvas_config_set_pixel_mode(config, pixel_mode_of(mode));
+    chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
+    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+    if (mode != PictureMode::TextCells) {
+        // A plot is flat colours with smoothed edges: no dithering, and the
+        // quickest palette search is as good as the slowest.
+        chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+        chafa_canvas_config_set_work_factor(config, 0.0f);
+    }
+    ChafaSymbolMap* symbols = chafa_symbol_map_new();
+    chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER |
+                                                                       CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_DIAGONAL));
+    chafa_canvas_config_set_symbol_map(config, symbols);
+    ChafaCanvas* canvas = chafa_canvas_new(config);
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb, width, height, width * 3);
+    GString* printed = chafa_canvas_print(canvas, info.get());
+    std::string text(printed->str, printed->len);
+    g_string_free(printed, TRUE);
+    chafa_canvas_unref(canvas);
+    chafa_symbol_map_unref(symbols);
+    chafa_canvas_config_unref(config);
+    return text;
+}
+
+}  // namespace
+
+TerminalPresenter::TerminalPresenter(PictureTerminal terminal, std::vector<std::string> environment)
+    : terminal_(std::move(terminal)),
+      environment_(environment.empty() ? process_environment() : std::move(environment)) {}
+
+const TerminalGraphics& TerminalPresenter::graphics() {
+    if (graphics_) return *graphics_;
+    const TmuxState tmux = ask_tmux(environment_value(environment_, "TMUX"));
+    const std::vector<std::string> outer = outer_environment(environment_, tmux);
+    TerminalAnswers answers;
+    int columns = 0, rows = 0;
+    if (terminal_.cell_size) terminal_.cell_size(columns, rows);
+    const int fd = terminal_.tty_fd ? terminal_.tty_fd() : -1;
+    if (worth_querying(tmux) && fd >= 0 && isatty(fd)) {
+        std::string other_bytes;
+        std::function<std::string(std::string_view)> wrap;
+        if (tmux.inside) wrap = [](std::string_view text) { return wrap_for_tmux(text); };
+        answers = query_terminal(fd, kQueryTimeoutMs, wrap, other_bytes);
+        if (!other_bytes.empty() && terminal_.give_back_input) terminal_.give_back_input(std::move(other_bytes));
+    }
+    graphics_ = choose_graphics(picture_mode_from_environment(outer), tmux, answers, columns, rows);
+    if (tmux.inside) environment_ = outer;
+    return *graphics_;
+}
+
+void TerminalPresenter::cell_pixels(int& width, int& height) {
+    int columns = 0, rows = 0, pixel_width = 0, pixel_height = 0;
+    if (terminal_.cell_size) terminal_.cell_size(columns, rows);
+    if (terminal_.pixel_size) terminal_.pixel_size(pixel_width, pixel_height);
+    // The tty's own figures follow every resize; the answers are kept.
+    if (columns > 0 && rows > 0 && pixel_width >= columns && pixel_height >= rows) {
+        width = pixel_width / columns;
+        height = pixel_height / rows;
+        return;
+    }
+    const TerminalGraphics& known = graphics();
+    width = known.cell_width > 0 ? known.cell_width : kDefaultCellWidth;
+    height = known.cell_height > 0 ? known.cell_height : kDefaultCellHeight;
+}
+
+std::string TerminalPresenter::render_plot(const plot::PlotPicture& picture, int width, int height,
+                                           const unsigned char* rgb, const CellArea& area) {
+    if (area.columns <= 0 || area.rows <= 0) return {};
+    int cell_width = 0, cell_height = 0;
+    cell_pixels(cell_width, cell_height);
+    if (graphics().mode == PictureMode::TextCells) {
+        plot::TextCellPicture cells(area.columns, area.rows,
+                                    static_cast<double>(cell_width) / static_cast<double>(cell_height));
+        picture.replay(cells);
+        return text_cells_to_ansi(cells, area.top, area.left);
+    }
+    if (!smooth_renderer_) return render_image(width, height, rgb, area);
+    // The plot drawn afresh for exactly the cells it will cover.
+    const CellArea fit = fit_cells(plot::PlotPicture::kAspect, area, cell_width, cell_height);
+    const int pixel_width = fit.columns * cell_width, pixel_height = fit.rows * cell_height;
+    if (!smooth_renderer_(picture, pixel_width, pixel_height, pixels_) ||
+        pixels_.size() != static_cast<std::size_t>(pixel_width) * static_cast<std::size_t>(pixel_height) * 3)
+        return render_image(width, height, rgb, area);
+    if (graphics().mode == PictureMode::Sixels) {
+        // Drawn at exactly its size, the picture needs no scaling: the quick
+        // sixel encoder of our own does.
+        if (!sixel_encoder_) sixel_encoder_.emplace();
+        std::string text = terminal::cursor_to(fit.top, fit.left);
+        const std::string sixels = sixel_encoder_->encode(pixels_.data(), pixel_width, pixel_height);
+        text += graphics().through_tmux ? wrap_images_for_tmux(sixels) : sixels;
+        return text;
+    }
+    return encode_image(pixels_.data(), pixel_width, pixel_height, fit, cell_width, cell_height);
+}
+
+bool TerminalPresenter::shows_screen_picture() {
+    return graphics().mode != PictureMode::TextCells && (classic_ || !smooth_renderer_);
+}
+
+CellArea TerminalPresenter::fit_cells(double aspect, const CellArea& area, int cell_width, int cell_height) const {
+    // The largest rectangle of whole cells of the picture's shape, centred.
+    const double area_width = static_cast<double>(area.columns) * cell_width;
+    const double area_height = static_cast<double>(area.rows) * cell_height;
+    double fit_width = area_width, fit_height = area_width / aspect;
+    if (fit_height > area_height) {
+        fit_height = area_height;
+        fit_width = area_height * aspect;
+    }
+    CellArea fit;
+    fit.columns = std::clamp(static_cast<int>(fit_width / cell_width), 1, area.columns);
+    fit.rows = std::clamp(static_cast<int>(fit_height / cell_height), 1, area.rows);
+    fit.top = area.top + (area.rows - fit.rows) / 2;
+    fit.left = area.left + (area.columns - fit.columns) / 2;
+    return fit;
+}
+
+std::string TerminalPresenter::render_image(int width, int height, const unsigned char* rgb, const CellArea& area) {
+    if (rgb == nullptr || width <= 0 || height <= 0 || area.columns <= 0 || area.rows <= 0) return {};
+    int cell_width = 0, cell_height = 0;
+    cell_pixels(cell_width, cell_height);
+    const CellArea fit = fit_cells(static_cast<double>(width) / height, area, cell_width, cell_height);
+    return encode_image(rgb, width, height, fit, cell_width, cell_height);
+}
+
+std::string TerminalPresenter::encode_image(const unsigned char* rgb, int width, int height, const CellArea& fit,
+                                            int cell_width, int cell_height) {
+    const TerminalGraphics& known = graphics();
+    std::string printed =
+        known.mode == PictureMode::Kitty
+            ? kitty_encoder_.encode(rgb, width, height, fit.columns, fit.rows)
+            : chafa_print(environment_, known.mode, width, height, rgb, fit.columns, fit.rows, cell_width, cell_height);
+    if (known.through_tmux) printed = wrap_images_for_tmux(printed);
+    // Symbols come row by row, each ended by a line feed: each row is
+    // placed by a cursor move instead, as the tty may be raw.
+    std::string text = terminal::cursor_to(fit.top, fit.left);
+    text.reserve(printed.size() + static_cast<std::size_t>(fit.rows) * 12 + 16);
+    int row = fit.top;
+    for (std::size_t from = 0; from < printed.size();) {
+        const std::size_t line_feed = printed.find('\n', from);
+        if (line_feed == std::string::npos) {
+            text.append(printed, from);
+            break;
+        }
+        text.append(printed, from, line_feed - from);
+        if (line_feed + 1 < printed.size()) text += terminal::cursor_to(++row, fit.left);
+        from = line_feed + 1;
+    }
+    return text;
+}
+
+void TerminalPresenter::begin_showing() {
+    if (!showing_ && terminal_.leave_for_picture) terminal_.leave_for_picture();
+    showing_ = true;
+}
+
+void TerminalPresenter::keep_picture(int width, int height, const unsigned char* rgb) {
+    width_ = width;
+    height_ = height;
+    picture_.assign(rgb, rgb + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+}
+
+void TerminalPresenter::show_picture(int width, int height, const unsigned char* rgb) {
+    if (width <= 0 || height <= 0) return;
+    begin_showing();
+    plot_.reset();
+    keep_picture(width, height, rgb);
+    draw();
+}
+
+void TerminalPresenter::show_plot(const plot::PlotPicture& picture, int width, int height, const unsigned char* rgb) {
+    if (width <= 0 || height <= 0) return;
+    if (classic_) {
+        show_picture(width, height, rgb);
+        return;
+    }
+    begin_showing();
+    plot_ = picture;
+    keep_picture(width, height, rgb);
+    draw();
+}
+
+void TerminalPresenter::redraw() {
+    if (showing_) draw();
+}
+
+void TerminalPresenter::draw() {
+    if (picture_.empty()) return;
+    int columns = 80, rows = 24;
+    if (terminal_.cell_size) terminal_.cell_size(columns, rows);
+    CellArea area{0, 0, columns, rows};
+    const bool images = graphics().mode != PictureMode::TextCells;
+    // An image reaching the last row would scroll the screen: one row stays free.
+    if ((images || !plot_) && rows > 1) area.rows = rows - 1;
+    std::string civis = terminal::terminfo_text("civis");
+    if (civis.empty()) civis = "\x1b[?25l";
+    std::string text = "\x1b[0m\x1b[H\x1b[2J" + civis;
+    text += plot_ ? render_plot(*plot_, width_, height_, picture_.data(), area)
+                  : render_image(width_, height_, picture_.data(), area);
+    const int fd = terminal_.tty_fd ? terminal_.tty_fd() : STDOUT_FILENO;
+    terminal::write_all(fd, text);
+}
+
+void TerminalPresenter::end_picture() {
+    if (!showing_) return;
+    showing_ = false;
+    plot_.reset();
+    picture_.clear();
+    if (terminal_.return_from_picture) terminal_.return_from_picture();
+}
+
+}  // namespace kelvorin::terminal_pictures

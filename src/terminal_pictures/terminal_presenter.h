@@ -1,0 +1,125 @@
+// TerminalPresenter: shows plots in the terminal, as sharp as it allows.
+//
+// The first time a picture is shown it works out what the terminal can show
+// (terminal_graphics.h: the environment, tmux, the terminal's answers to a
+// few queries, asked once with a short timeout) and keeps the result. A
+// plot is then drawn for any rectangle of cells (render_plot): as a kitty,
+// sixel or iTerm2 picture of that rectangle's pixel size, 4:3 and centred,
+// or, without image support, as a text-cell picture (braille lines, real
+// text for the title and labels). show_plot fills the whole terminal:
+// it leaves the console (once), hides the cursor, clears the screen and
+// writes the picture; redraw() draws it again after a resize; end_picture
+// brings the console (and its cursor) back. show_picture shows a ready
+// picture (the 640 x 480 graphics screen) scaled to the terminal.
+// The terminal is reached only through the hooks given.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/outside_world.h"
+#include "terminal_pictures/kitty_image.h"
+#include "terminal_pictures/sixel_image.h"
+#include "terminal_pictures/terminal_graphics.h"
+#include "plot/plot_picture.h"
+
+namespace kelvorin::terminal_pictures {
+
+struct PictureTerminal {
+    std::function<void()> leave_for_picture;
+    std::function<void()> return_from_picture;
+    std::function<int()> tty_fd;
+    // Columns and rows of the terminal.
+    std::function<void(int& columns, int& rows)> cell_size;
+    // Pixels of the whole terminal, 0 x 0 when unknown.
+    std::function<void(int& width, int& height)> pixel_size;
+    // Bytes read from the tty while waiting for answers that were no
+    // answer (keys typed meanwhile), for the keyboard to take.
+    std::function<void(std::string bytes)> give_back_input;
+};
+
+// A rectangle of cells, counted from 0 at the top left.
+struct CellArea {
+    int top = 0, left = 0;
+    int columns = 0, rows = 0;
+};
+
+// Used when neither the tty nor the terminal tells the size of a cell.
+inline constexpr int kDefaultCellWidth = 10;
+inline constexpr int kDefaultCellHeight = 20;
+// How long the terminal's answers are waited for, once a run.
+inline constexpr int kQueryTimeoutMs = 100;
+
+class TerminalPresenter : public PicturePresenter {
+public:
+    // environment: "NAME=value" entries used to detect the terminal; empty
+    // means the process environment.
+    explicit TerminalPresenter(PictureTerminal terminal, std::vector<std::string> environment = {});
+
+    void show_picture(int width, int height, const unsigned char* rgb) override;
+    void show_plot(const plot::PlotPicture& picture, int width, int height, const unsigned char* rgb) override;
+    void end_picture() override;
+    // Draws the picture on show again at the terminal's current size (after
+    // a resize); does nothing when no picture is shown.
+    void redraw();
+
+    // What the terminal can show; worked out on first use (the tty should
+    // then be in a non-canonical, no-echo mode), then kept.
+    const TerminalGraphics& graphics();
+    // Fixes the answer instead of asking the terminal (tests, --classic).
+    void set_graphics(const TerminalGraphics& graphics) { graphics_ = graphics; }
+
+    // One cell in pixels: from the tty's pixel size, else the terminal's
+    // answer, else the default.
+    void cell_pixels(int& width, int& height);
+
+    // The escape text that draws the plot in the area: an image of the
+    // area's pixel size or text cells. rgb (width x height) is the graphics
+    // screen's picture, used for images when they are not rendered smoothly
+    // (see shows_screen_picture); null draws nothing then.
+    std::string render_plot(const plot::PlotPicture& picture, int width, int height, const unsigned char* rgb,
+                            const CellArea& area);
+    // The escape text that draws a ready picture scaled into the area.
+    std::string render_image(int width, int height, const unsigned char* rgb, const CellArea& area);
+
+    // Draws a plot as RGB pixels (3 bytes each, rows top to bottom) of the
+    // size asked into the buffer given, which the presenter keeps for the
+    // next picture; false when it cannot. Without one, images show the
+    // graphics screen's picture scaled.
+    using SmoothRenderer =
+        std::function<bool(const plot::PlotPicture&, int width, int height, std::vector<std::uint8_t>& rgb)>;
+    void set_smooth_renderer(SmoothRenderer renderer) { smooth_renderer_ = std::move(renderer); }
+    // Classic: plots are shown as the graphics screen's picture, scaled.
+    void set_classic(bool classic) { classic_ = classic; }
+    // Whether render_plot shows the graphics screen's picture (rather than
+    // a smooth picture or text cells) on this terminal.
+    bool shows_screen_picture();
+
+private:
+    CellArea fit_cells(double aspect, const CellArea& area, int cell_width, int cell_height) const;
+    std::string encode_image(const unsigned char* rgb, int width, int height, const CellArea& fit, int cell_width,
+                             int cell_height);
+    void begin_showing();
+    void keep_picture(int width, int height, const unsigned char* rgb);
+    void draw();
+
+    PictureTerminal terminal_;
+    std::vector<std::string> environment_;
+    std::optional<TerminalGraphics> graphics_;
+    SmoothRenderer smooth_renderer_;
+    std::optional<SixelEncoder> sixel_encoder_;
+    KittyEncoder kitty_encoder_;
+    // The smooth picture's pixels, kept: a fresh buffer of a few million
+    // pixels costs more in page faults than encoding it.
+    std::vector<std::uint8_t> pixels_;
+    bool classic_ = false;
+    bool showing_ = false;
+    std::optional<plot::PlotPicture> plot_;
+    int width_ = 0, height_ = 0;
+    std::vector<unsigned char> picture_;
+};
+
+}  // namespace kelvorin::terminal_pictures

@@ -1,0 +1,62 @@
+// Asking the terminal what it can show: its text area and cell size in
+// pixels (XTWINOPS `CSI 14 t`, `CSI 16 t`), sixel graphics (primary device
+// attributes listing 4) and kitty graphics (the kitty query answered OK).
+//
+// The queries end with `CSI c`, which every terminal answers: once that
+// answer has come, nothing more will, so a terminal that ignores the other
+// queries costs one round trip, and one that answers nothing at all costs
+// the timeout. AnswerParser reads the answers from raw tty bytes, in any
+// pieces; bytes that are no answer (keys typed meanwhile) are kept apart
+// for the keyboard. query_terminal does the I/O and never blocks longer
+// than its timeout.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kelvorin::terminal_pictures {
+
+struct TerminalAnswers {
+    // Text area and one cell in pixels; 0 when not answered.
+    int area_width = 0, area_height = 0;
+    int cell_width = 0, cell_height = 0;
+    // The primary device attributes answer arrived (the queries are over).
+    bool device_attributes = false;
+    bool sixel = false;
+    bool kitty_graphics = false;
+};
+
+// The queries, in the order they are sent, `CSI c` last.
+std::string terminal_query_text();
+
+class AnswerParser {
+public:
+    // Takes the next bytes read from the tty; true once the device
+    // attributes answer has been seen.
+    bool feed(std::string_view bytes);
+    bool done() const { return answers_.device_attributes; }
+    const TerminalAnswers& answers() const { return answers_; }
+    // Bytes that belonged to no answer, in the order they came, with an
+    // unfinished sequence still held at the end.
+    std::string take_other_bytes();
+
+private:
+    // Parses one sequence at the front of pending_: its length, 0 when it
+    // is not complete yet.
+    std::size_t parse_front();
+    void take_control_sequence(std::string_view parameters, char final_byte);
+    void take_string_sequence(char kind, std::string_view body);
+
+    TerminalAnswers answers_;
+    std::string pending_;
+    std::string other_;
+};
+
+// Writes the queries (each passed through wrap first, the identity when
+// empty) to fd and reads answers until the device attributes answer or
+// timeout_ms. Bytes that were no answer are appended to other_bytes.
+TerminalAnswers query_terminal(int fd, int timeout_ms, const std::function<std::string(std::string_view)>& wrap,
+                               std::string& other_bytes);
+
+}  // namespace kelvorin::terminal_pictures

@@ -1,0 +1,79 @@
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include "core/cp437.h"
+#include "core/outside_world.h"
+#include "terminal/key_decoder.h"
+#include "terminal/text_view.h"
+
+namespace kelvorin::test {
+namespace {
+
+using terminal::decode_curses_key;
+using terminal::decode_key_bytes;
+
+TEST(KeyDecoder, CursesKeysAndCharacters) {
+    struct Case {
+        bool function_key;
+        unsigned int value;
+        int code;
+    };
+    const Case cases[] = {
+        {true, KEY_F(1), kKeyF1},       {true, KEY_F(7), kKeyF7},         {true, KEY_F(12), kKeyF12},
+        {true, KEY_UP, kKeyUp},         {true, KEY_DOWN, kKeyDown},       {true, KEY_LEFT, kKeyLeft},
+        {true, KEY_RIGHT, kKeyRight},   {true, KEY_HOME, kKeyHome},       {true, KEY_END, kKeyEnd},
+        {true, KEY_PPAGE, kKeyPageUp},  {true, KEY_NPAGE, kKeyPageDown},  {true, KEY_IC, kKeyInsert},
+        {true, KEY_DC, kKeyDelete},     {true, KEY_ENTER, kKeyEnter},     {true, KEY_BACKSPACE, kKeyBackspace},
+        {true, KEY_F(13), kKeyUnknown}, {true, KEY_BTAB, kKeyUnknown},
+        {false, 13, kKeyEnter},         {false, 10, kKeyEnter},           {false, 8, kKeyBackspace},
+        {false, 127, kKeyBackspace},    {false, 9, kKeyTab},              {false, 27, kKeyEscape},
+        {false, 4, kKeyCtrlD},          {false, 21, kKeyCtrlU},           {false, 1, kKeyUnknown},
+        {false, 'a', 'a'},              {false, ' ', ' '},                {false, 0xE9, 130},  // e acute
+        {false, 0x2502, 0xB3},          {false, 0x03C0, 227},             {false, 0x20AC, kKeyUnknown},
+        {false, 0xA0, kKeyUnknown},  // CP437 255: not a typed character
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decode_curses_key(c.function_key, c.value), c.code) << c.value;
+    }
+}
+
+TEST(KeyDecoder, RawTerminalBytes) {
+    struct Case {
+        const char* bytes;
+        int code;
+        std::size_t used;
+    };
+    const Case cases[] = {
+        {"a", 'a', 1},           {"\r", kKeyEnter, 1},       {"\x7f", kKeyBackspace, 1},
+        {"\x1b[A", kKeyUp, 3},   {"\x1bOB", kKeyDown, 3},    {"\x1b[1;5C", kKeyRight, 6},
+        {"\x1bOP", kKeyF1, 3},   {"\x1b[15~", kKeyF5, 5},    {"\x1b[18~x", kKeyF7, 5},
+        {"\x1b[24~", kKeyF12, 5}, {"\x1b[5~", kKeyPageUp, 4}, {"\x1b[3~", kKeyDelete, 4},
+        {"\x1b[H", kKeyHome, 3}, {"\x1b[4~", kKeyEnd, 4},    {"\x1b[99~", kKeyUnknown, 5},
+        {"\x1bx", kKeyUnknown, 2}, {"\x1b\x1b", kKeyEscape, 1},
+        {"\xc3\xa9", 130, 2},    {"\xe2\x82\xac", kKeyUnknown, 3}, {"\xff", kKeyUnknown, 1},
+        // Unfinished keys: the caller waits for more (or the Escape delay).
+        {"\x1b", 0, 0},          {"\x1b[", 0, 0},            {"\x1b[1;5", 0, 0},   {"\xc3", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto key = decode_key_bytes(c.bytes);
+        EXPECT_EQ(key.used, c.used) << c.bytes;
+        if (c.used > 0) {
+            EXPECT_EQ(key.code, c.code) << c.bytes;
+        }
+    }
+}
+
+TEST(Cp437, EveryGlyphMapsBackToItsCode) {
+    for (int code = 32; code < 255; ++code) {
+        if (code == 127) continue;
+        EXPECT_EQ(console::unicode_to_cp437(console::cp437_to_unicode(static_cast<std::uint8_t>(code))), code);
+    }
+}
+
+TEST(TextView, SplitsLinesAndExpandsTabs) {
+    EXPECT_EQ(terminal::split_view_lines("a\tb\n12\r\n"), (std::vector<std::string>{"a       b", "12"}));
+    EXPECT_EQ(terminal::split_view_lines("x"), (std::vector<std::string>{"x"}));
+}
+
+}  // namespace
+}  // namespace kelvorin::test

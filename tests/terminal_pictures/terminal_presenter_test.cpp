@@ -1,0 +1,163 @@
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "terminal_pictures/terminal_presenter.h"
+
+namespace kelvorin::terminal_pictures {
+namespace {
+
+TEST(TerminalGraphics, EnvironmentAnswersAndTmuxDecideTheMode) {
+    const TmuxState outside;
+    const TmuxState tmux_closed{true, false, "xterm-kitty", "kitty(0.26.5)"};
+    const TmuxState tmux_open{true, true, "foot", ""};
+    TerminalAnswers none;
+    TerminalAnswers sixel;
+    sixel.device_attributes = sixel.sixel = true;
+    sixel.cell_width = 9, sixel.cell_height = 18;
+    TerminalAnswers kitty;
+    kitty.device_attributes = kitty.kitty_graphics = true;
+    kitty.area_width = 1600, kitty.area_height = 1000;
+    struct Case { const char* what; PictureMode env; TmuxState tmux; TerminalAnswers answers;
+                  PictureMode mode; bool wrapped; int cell_width, cell_height; } cases[] = {
+        {"plain xterm", PictureMode::TextCells, outside, none, PictureMode::TextCells, false, 0, 0},
+        {"sixel by answer", PictureMode::TextCells, outside, sixel, PictureMode::Sixels, false, 9, 18},
+        {"kitty by answer, cell from area", PictureMode::TextCells, outside, kitty, PictureMode::Kitty, false, 20, 40},
+        {"kitty by environment", PictureMode::Kitty, outside, none, PictureMode::Kitty, false, 0, 0},
+        {"iterm2 by environment", PictureMode::Iterm2, outside, sixel, PictureMode::Iterm2, false, 9, 18},
+        {"tmux without passthrough", PictureMode::Kitty, tmux_closed, kitty, PictureMode::TextCells, false, 0, 0},
+        {"tmux passing sixel through", PictureMode::TextCells, tmux_open, sixel, PictureMode::Sixels, true, 9, 18},
+        {"tmux, outer terminal silent", PictureMode::TextCells, tmux_open, none, PictureMode::TextCells, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const TerminalGraphics g = choose_graphics(c.env, c.tmux, c.answers, 80, 25);
+        EXPECT_EQ(g.mode, c.mode) << c.what;
+        EXPECT_EQ(g.through_tmux, c.wrapped) << c.what;
+        EXPECT_EQ(g.cell_width, c.cell_width) << c.what;
+        EXPECT_EQ(g.cell_height, c.cell_height) << c.what;
+    }
+    EXPECT_FALSE(worth_querying(tmux_closed));
+}
+
+TEST(TerminalGraphics, EnvironmentModeAndTheOuterTerminalOfTmux) {
+    struct Case { std::vector<std::string> env; PictureMode mode; } cases[] = {
+        {{"TERM=xterm-kitty"}, PictureMode::Kitty},
+        {{"TERM=xterm-256color", "TERM_PROGRAM=iTerm.app"}, PictureMode::Iterm2},
+        {{"TERM=mlterm"}, PictureMode::Sixels},
+        {{"TERM=screen-256color", "TMUX=/tmp/tmux-0/default,1,0"}, PictureMode::TextCells},
+    };
+    for (const auto& c : cases) EXPECT_EQ(picture_mode_from_environment(c.env), c.mode) << c.env[0];
+    const std::vector<std::string> outer = outer_environment(
+        {"TERM=tmux-256color", "TMUX=/tmp/s,1,0", "TERM_PROGRAM=tmux", "HOME=/h"}, TmuxState{true, true, "xterm-kitty", ""});
+    EXPECT_EQ(outer, (std::vector<std::string>{"HOME=/h", "TERM=xterm-kitty"}));
+    EXPECT_EQ(picture_mode_from_environment(outer), PictureMode::Kitty);
+}
+
+// A presenter writing into a pipe, for a terminal of 40 x 12 cells.
+class PresenterOnPipe : public ::testing::Test {
+protected:
+    PresenterOnPipe() {
+        EXPECT_EQ(pipe(fds_), 0);
+        terminal_ = PictureTerminal{[this] { calls.push_back("leave"); }, [this] { calls.push_back("back"); },
+                                    [this] { return fds_[1]; }, [](int& c, int& r) { c = 40, r = 12; },
+                                    [](int& w, int& h) { w = 0, h = 0; }, {}};
+    }
+    ~PresenterOnPipe() override {
+        close(fds_[0]);
+        if (fds_[1] >= 0) close(fds_[1]);
+    }
+    std::string written() {
+        close(fds_[1]);
+        fds_[1] = -1;
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = read(fds_[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+        return text;
+    }
+    static plot::PlotPicture sample_plot() {
+        plot::PlotPicture picture;
+        picture.set_part(plot::PicturePart::curves);
+        picture.set_color(2);
+        picture.move_to(0, 0);
+        picture.line_to(140, 100);
+        picture.set_color(7);
+        picture.text("Sample", plot::TextRole::title, plot::TextBox{55, 98, 30, 5, 4, 5});
+        return picture;
+    }
+    std::vector<std::string> calls;
+    PictureTerminal terminal_;
+    std::vector<unsigned char> rgb_ = std::vector<unsigned char>(64 * 48 * 3, 40);
+
+private:
+    int fds_[2];
+};
+
+TEST_F(PresenterOnPipe, TextCellPlotWithItsTitleBetweenLeavingAndComingBack) {
+    TerminalPresenter presenter(terminal_, {"TERM=xterm-256color"});
+    presenter.set_graphics(TerminalGraphics{});
+    presenter.show_plot(sample_plot(), 64, 48, rgb_.data());
+    presenter.redraw();  // a resize: drawn again, the console is not left twice
+    presenter.end_picture();
+    presenter.end_picture();
+    presenter.redraw();  // nothing on show: nothing drawn
+    EXPECT_EQ(calls, (std::vector<std::string>{"leave", "back"}));
+    const std::string text = written();
+    EXPECT_EQ(text.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+    EXPECT_NE(text.find("\x1b[?25l"), std::string::npos);  // the cursor hidden
+    const std::string once = text.substr(0, text.size() / 2);
+    EXPECT_NE(once.find("Sample"), std::string::npos);
+    EXPECT_NE(once.find("\x1b[92m\u2880"), std::string::npos);  // the curve's bright green dots
+    EXPECT_NE(once.find("\x1b[12;1H"), std::string::npos);     // all 12 rows
+    EXPECT_EQ(once.find("\x1b[13;1H"), std::string::npos);
+}
+
+TEST_F(PresenterOnPipe, ImagesAreCentredAndWrappedForTmux) {
+    TerminalPresenter presenter(terminal_, {"TERM=xterm-256color"});
+    presenter.set_graphics(TerminalGraphics{PictureMode::Kitty, true, 10, 20});
+    // 40 x 12 cells of 10 x 20 pixels: 400 x 240, so a 4:3 picture is 32 x 12.
+    const std::string text = presenter.render_plot(sample_plot(), 64, 48, rgb_.data(), CellArea{0, 0, 40, 12});
+    EXPECT_EQ(text.rfind("\x1b[1;5H\x1bPtmux;\x1b\x1b_G", 0), 0u) << text.substr(0, 40);
+    // No image sequence is left unwrapped: every one has its ESC doubled.
+    for (size_t at = text.find("\x1b_G"); at != std::string::npos; at = text.find("\x1b_G", at + 1))
+        EXPECT_EQ(text[at - 1], '\x1b') << at;
+    presenter.set_graphics(TerminalGraphics{PictureMode::Sixels, false, 10, 20});
+    const std::string sixels = presenter.render_image(64, 48, rgb_.data(), CellArea{2, 3, 40, 12});
+    EXPECT_EQ(sixels.rfind("\x1b[3;8H\x1bP", 0), 0u) << sixels.substr(0, 40);
+}
+
+TEST(TerminalPresenter, ImagesAreDrawnAtTheTerminalsPixelSizeAgainAfterAResize) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    int columns = 40, rows = 13;  // one row stays free under an image
+    PictureTerminal terminal{{}, {}, [&] { return fds[1]; }, [&](int& c, int& r) { c = columns, r = rows; },
+                             [&](int& w, int& h) { w = columns * 10, h = rows * 20; }, {}};
+    TerminalPresenter presenter(terminal, {"TERM=xterm-kitty"});
+    presenter.set_graphics(TerminalGraphics{PictureMode::Kitty, false, 0, 0});
+    std::vector<std::pair<int, int>> asked;
+    presenter.set_smooth_renderer([&](const plot::PlotPicture&, int width, int height, std::vector<std::uint8_t>& rgb) {
+        asked.emplace_back(width, height);
+        rgb.assign(static_cast<size_t>(width * height * 3), 90);
+        return true;
+    });
+    const std::vector<unsigned char> screen(64 * 48 * 3, 0);
+    presenter.show_plot(plot::PlotPicture(), 64, 48, screen.data());
+    // 40 x 12 cells of 10 x 20 pixels: the widest 4:3 picture is 32 x 12 cells.
+    const std::string first = presenter.render_plot(plot::PlotPicture(), 64, 48, screen.data(), {0, 0, 40, 12});
+    EXPECT_EQ(first.rfind("\x1b[1;5H\x1b_Ga=T,q=2,f=24,o=z,s=320,v=240,c=32,r=12,", 0), 0u) << first.substr(0, 60);
+    presenter.set_graphics(TerminalGraphics{PictureMode::Sixels, false, 0, 0});
+    const std::string sixels = presenter.render_plot(plot::PlotPicture(), 64, 48, screen.data(), {0, 0, 40, 12});
+    EXPECT_EQ(sixels.rfind("\x1b[1;5H\x1bP0;1;0q\"1;1;320;240", 0), 0u) << sixels.substr(0, 60);
+    presenter.set_graphics(TerminalGraphics{PictureMode::Kitty, false, 0, 0});
+    columns = 100, rows = 31;
+    presenter.redraw();
+    presenter.end_picture();
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{320, 240}, {320, 240}, {320, 240}, {800, 600}}));
+    close(fds[1]);
+    close(fds[0]);
+}
+
+}  // namespace
+}  // namespace kelvorin::terminal_pictures

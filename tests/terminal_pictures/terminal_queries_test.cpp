@@ -1,0 +1,194 @@
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "terminal_pictures/terminal_queries.h"
+#include "terminal_pictures/tmux_passthrough.h"
+
+namespace kelvorin::terminal_pictures {
+namespace {
+
+struct Recorded {
+    const char* terminal;
+    std::string bytes;
+    TerminalAnswers expected;
+};
+
+// Answers as terminals give them to the queries, in one piece.
+const Recorded kRecorded[] = {
+    {"xterm -ti vt340",
+     "\x1b[4;600;968t\x1b[6;15;8t\x1b[?63;1;2;4;6;9;15;16;22;28c",
+     {968, 600, 8, 15, true, true, false}},
+    {"xterm default", "\x1b[4;600;968t\x1b[6;15;8t\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+     {968, 600, 8, 15, true, false, false}},
+    {"kitty", "\x1b[4;1200;1600t\x1b[6;20;10t\x1b_Gi=31;OK\x1b\\\x1b[?62;c", {1600, 1200, 10, 20, true, false, true}},
+    {"foot", "\x1b[4;720;1280t\x1b[6;18;9t\x1b[?62;4;22c", {1280, 720, 9, 18, true, true, false}},
+    {"kitty protocol refused", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;c", {0, 0, 0, 0, true, false, false}},
+    {"only device attributes", "\x1b[?1;2c", {0, 0, 0, 0, true, false, false}},
+    {"never answers", "", {0, 0, 0, 0, false, false, false}},
+    {"zero and absurd sizes", "\x1b[4;0;0t\x1b[6;99999999;8t\x1b[4;;t\x1b[?62c", {0, 0, 0, 0, true, false, false}},
+    {"kitty answer for another image", "\x1b_Gi=3;OK\x1b\\\x1b[?62c", {0, 0, 0, 0, true, false, false}},
+};
+
+void expect_answers(const TerminalAnswers& got, const TerminalAnswers& want, const std::string& what) {
+    EXPECT_EQ(got.area_width, want.area_width) << what;
+    EXPECT_EQ(got.area_height, want.area_height) << what;
+    EXPECT_EQ(got.cell_width, want.cell_width) << what;
+    EXPECT_EQ(got.cell_height, want.cell_height) << what;
+    EXPECT_EQ(got.device_attributes, want.device_attributes) << what;
+    EXPECT_EQ(got.sixel, want.sixel) << what;
+    EXPECT_EQ(got.kitty_graphics, want.kitty_graphics) << what;
+}
+
+TEST(TerminalQueries, RecordedAnswersWholeAndInPieces) {
+    for (const Recorded& r : kRecorded) {
+        AnswerParser whole;
+        EXPECT_EQ(whole.feed(r.bytes), r.expected.device_attributes) << r.terminal;
+        expect_answers(whole.answers(), r.expected, r.terminal);
+        EXPECT_EQ(whole.take_other_bytes(), "") << r.terminal;
+
+        // The same bytes one at a time, as a slow line delivers them.
+        AnswerParser pieces;
+        for (const char c : r.bytes) pieces.feed(std::string_view(&c, 1));
+        expect_answers(pieces.answers(), r.expected, std::string(r.terminal) + " in pieces");
+        EXPECT_EQ(pieces.take_other_bytes(), "") << r.terminal;
+    }
+}
+
+TEST(TerminalQueries, KeysTypedDuringTheQueriesAreKeptForTheKeyboard) {
+    AnswerParser parser;
+    parser.feed("q\x1b[4;600;9");
+    parser.feed("68t\x1b[A\x1b");
+    parser.feed("x\x1b[?62;4c");
+    EXPECT_TRUE(parser.done());
+    EXPECT_EQ(parser.answers().area_width, 968);
+    EXPECT_TRUE(parser.answers().sixel);
+    EXPECT_EQ(parser.take_other_bytes(), "q\x1b[A\x1bx");
+
+    // An Escape still waiting for its next byte is handed on too.
+    AnswerParser unfinished;
+    unfinished.feed("\x1b");
+    EXPECT_EQ(unfinished.take_other_bytes(), "\x1b");
+}
+
+TEST(TerminalQueries, GarbageNeitherAnswersNorStopsTheParser) {
+    AnswerParser parser;
+    parser.feed(std::string("\x1b[") + std::string(200, '1') + "t");  // overlong control sequence
+    parser.feed("\x1b[4;12x;5t\x1b[\x01");
+    parser.feed("\x1b_G" + std::string(5000, 'A'));                   // an image answer that never ends
+    parser.feed(std::string("\0\xff\x1bP", 4));
+    parser.feed("garbled\x1b\\\x1b[6;16;8t\x1b[?62c");
+    EXPECT_TRUE(parser.done());
+    EXPECT_EQ(parser.answers().cell_width, 8);
+    EXPECT_EQ(parser.answers().cell_height, 16);
+    EXPECT_EQ(parser.answers().area_width, 0);
+    EXPECT_FALSE(parser.answers().kitty_graphics);
+}
+
+// A terminal at the other end of a socket pair.
+class FakeTerminal {
+public:
+    FakeTerminal() { EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds_), 0); }
+    ~FakeTerminal() {
+        if (answerer_.joinable()) answerer_.join();
+        close(fds_[0]);
+        close(fds_[1]);
+    }
+    int program_side() const { return fds_[0]; }
+    // Reads the queries, then sends the answer in two pieces.
+    void answer_with(std::string answer) {
+        answerer_ = std::thread([this, answer] {
+            char buffer[512];
+            std::string got;
+            while (got.find("\x1b[c") == std::string::npos) {
+                const ssize_t n = read(fds_[1], buffer, sizeof buffer);
+                if (n <= 0) return;
+                got.append(buffer, static_cast<size_t>(n));
+            }
+            queries = got;
+            const size_t half = answer.size() / 2;
+            (void)!write(fds_[1], answer.data(), half);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            (void)!write(fds_[1], answer.data() + half, answer.size() - half);
+        });
+    }
+    std::string queries;
+
+private:
+    int fds_[2];
+    std::thread answerer_;
+};
+
+double milliseconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(TerminalQueries, AnsweringTerminalEndsTheWaitAtItsDeviceAttributes) {
+    FakeTerminal terminal;
+    terminal.answer_with("\x1b[6;20;10t\x1b_Gi=31;OK\x1b\\\x1b[?62;cz");
+    std::string other;
+    const auto start = std::chrono::steady_clock::now();
+    const TerminalAnswers answers = query_terminal(terminal.program_side(), 5000, {}, other);
+    EXPECT_LT(milliseconds_since(start), 2000);
+    EXPECT_TRUE(answers.kitty_graphics);
+    EXPECT_EQ(answers.cell_width, 10);
+    EXPECT_TRUE(answers.device_attributes);
+    (void)other;  // "z" may or may not have been read with the rest
+}
+
+TEST(TerminalQueries, SilentTerminalCostsTheTimeoutOnly) {
+    FakeTerminal terminal;
+    std::string other;
+    const auto start = std::chrono::steady_clock::now();
+    const TerminalAnswers answers = query_terminal(terminal.program_side(), 100, {}, other);
+    const double elapsed = milliseconds_since(start);
+    EXPECT_GE(elapsed, 95);
+    EXPECT_LT(elapsed, 1000);
+    EXPECT_FALSE(answers.device_attributes);
+    EXPECT_EQ(answers.area_width, 0);
+}
+
+TEST(TerminalQueries, QueriesGoThroughTheWrapping) {
+    FakeTerminal terminal;
+    terminal.answer_with("\x1b[?62;4c");
+    std::string other;
+    const TerminalAnswers answers = query_terminal(
+        terminal.program_side(), 5000, [](std::string_view text) { return wrap_for_tmux(text); }, other);
+    EXPECT_TRUE(answers.sixel);
+    EXPECT_EQ(terminal.queries.rfind("\x1bPtmux;\x1b\x1b[14t", 0), 0u) << terminal.queries;
+}
+
+TEST(TmuxPassthrough, EveryEscapeIsDoubledInsideOneWrapping) {
+    EXPECT_EQ(wrap_for_tmux("\x1b_Ga=T;AAAA\x1b\\"), "\x1bPtmux;\x1b\x1b_Ga=T;AAAA\x1b\x1b\\\x1b\\");
+    EXPECT_EQ(wrap_for_tmux(""), "\x1bPtmux;\x1b\\");
+    // In a picture's text each image sequence is wrapped on its own; cursor
+    // moves stay for tmux.
+    EXPECT_EQ(wrap_images_for_tmux("\x1b[2;3H\x1b_Ga=T;A\x1b\\\x1b[3;3H\x1bPq#0!5~\x1b\\\x1b]1337;F\a"),
+              "\x1b[2;3H\x1bPtmux;\x1b\x1b_Ga=T;A\x1b\x1b\\\x1b\\\x1b[3;3H"
+              "\x1bPtmux;\x1b\x1bPq#0!5~\x1b\x1b\\\x1b\\\x1bPtmux;\x1b\x1b]1337;F\a\x1b\\");
+}
+
+TEST(TmuxPassthrough, ServerAnswerGivesPassthroughAndOuterTerminal) {
+    struct Case { const char* answer; bool passthrough; const char* term; const char* type; } cases[] = {
+        {"on\nxterm-kitty\tkitty(0.26.5)\n", true, "xterm-kitty", "kitty(0.26.5)"},
+        {"all\nfoot\t\n", true, "foot", ""},
+        {"off\nxterm-256color\tXTerm(380)\n", false, "xterm-256color", "XTerm(380)"},
+        {"", false, "", ""},  // tmux too old to know the option, or not answering
+    };
+    for (const Case& c : cases) {
+        const TmuxState state = parse_tmux_answer(c.answer);
+        EXPECT_TRUE(state.inside);
+        EXPECT_EQ(state.passthrough, c.passthrough) << c.answer;
+        EXPECT_EQ(state.outer_term, c.term) << c.answer;
+        EXPECT_EQ(state.outer_type, c.type) << c.answer;
+    }
+    EXPECT_FALSE(ask_tmux("").inside);
+}
+
+}  // namespace
+}  // namespace kelvorin::terminal_pictures
