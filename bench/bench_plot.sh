@@ -13,7 +13,10 @@
 # meets the same drift. Needs hyperfine and python3; without gnuplot
 # (Debian package gnuplot-nox) only kelvorin is timed and that is said.
 #
-#   bench/bench_plot.sh [path/to/kelvorin]      (default: build/kelvorin)
+#   bench/bench_plot.sh [path/to/kelvorin [path/to/baseline]]
+#                         (default: build/kelvorin; a baseline program, an
+#                         earlier build say, is timed beside it on the same
+#                         default PNG, and the ratio of the two is given)
 #   RUNS=30 bench/bench_plot.sh                 (runs per command, default 40)
 #   ROUNDS=5 bench/bench_plot.sh                (rounds they are taken in, default 5)
 set -eu
@@ -23,6 +26,11 @@ rounds=${ROUNDS:-5}
 [ "$rounds" -ge 1 ] && [ "$runs" -ge "$rounds" ] || { echo "bench_plot: RUNS must be at least ROUNDS (at least 1)" >&2; exit 1; }
 case $bin in /*) ;; *) bin=$(pwd)/$bin ;; esac
 [ -x "$bin" ] || { echo "bench_plot: no program at $bin" >&2; exit 1; }
+baseline=${2:-}
+if [ -n "$baseline" ]; then
+    case $baseline in /*) ;; *) baseline=$(pwd)/$baseline ;; esac
+    [ -x "$baseline" ] || { echo "bench_plot: no baseline program at $baseline" >&2; exit 1; }
+fi
 command -v hyperfine >/dev/null || { echo "bench_plot: hyperfine is not installed" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "bench_plot: python3 is not installed" >&2; exit 1; }
 
@@ -77,6 +85,11 @@ GP
 }
 
 set -- -n "kelvorin png" "$bin --batch --png picture-%d.png plot.fun"
+if [ -n "$baseline" ]; then
+    "$baseline" --batch --png baseline-%d.png plot.fun < /dev/null 2>/dev/null
+    [ -s baseline-1.png ] || { echo "bench_plot: the baseline wrote no PNG" >&2; exit 1; }
+    set -- "$@" -n "baseline png" "$baseline --batch --png baseline-%d.png plot.fun"
+fi
 if [ $classic = yes ]; then
     set -- "$@" -n "kelvorin png --classic" "$bin --batch --classic --png classic-%d.png plot.fun"
 fi
@@ -115,6 +128,6 @@ for name, t in times.items():
     print(f"{name:24} median {medians[name] * 1000:8.1f} ms   min {min(t) * 1000:8.1f} ms   ({len(t)} runs)")
 ours = medians["kelvorin png"]
 for name in times:
-    if name.startswith("gnuplot"):
-        print(f"kelvorin png is {medians[name] / ours:5.1f}x faster than {name}")
+    if name.startswith("gnuplot") or name == "baseline png":
+        print(f"kelvorin png is {medians[name] / ours:5.2f}x faster than {name}")
 PY

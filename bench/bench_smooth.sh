@@ -5,11 +5,18 @@
 # one hyperfine run. Prints both medians and their ratio. Needs hyperfine
 # and gnuplot.
 #
-#   bench/bench_smooth.sh [path/to/kelvorin]      (default: build/kelvorin)
+#   bench/bench_smooth.sh [path/to/kelvorin [path/to/baseline]]
+#                         (default: build/kelvorin; a baseline program, an
+#                         earlier build say, is timed beside it)
 set -eu
 bin=${1:-build/kelvorin}
 case $bin in /*) ;; *) bin=$(pwd)/$bin ;; esac
 [ -x "$bin" ] || { echo "bench_smooth: no program at $bin" >&2; exit 1; }
+baseline=${2:-}
+if [ -n "$baseline" ]; then
+    case $baseline in /*) ;; *) baseline=$(pwd)/$baseline ;; esac
+    [ -x "$baseline" ] || { echo "bench_smooth: no baseline program at $baseline" >&2; exit 1; }
+fi
 for tool in hyperfine gnuplot; do
     command -v $tool >/dev/null || { echo "bench_smooth: $tool is not installed" >&2; exit 1; }
 done
@@ -45,10 +52,11 @@ GP
 gnuplot plot.gp
 [ -s gnuplot.png ] || { echo "bench_smooth: gnuplot wrote no PNG" >&2; exit 1; }
 
-hyperfine --warmup 3 --runs ${RUNS:-30} -N \
-    -n "kelvorin" "$bin --batch --png kelvorin.png --size 1920x1440 plot.fun" \
-    -n "gnuplot" "gnuplot plot.gp" \
-    --export-json "$work/results.json" >/dev/null
+set -- -n "kelvorin" "$bin --batch --png kelvorin.png --size 1920x1440 plot.fun" -n "gnuplot" "gnuplot plot.gp"
+if [ -n "$baseline" ]; then
+    set -- "$@" -n "baseline" "$baseline --batch --png baseline.png --size 1920x1440 plot.fun"
+fi
+hyperfine --warmup 3 --runs ${RUNS:-30} -N "$@" --export-json "$work/results.json" >/dev/null
 python3 - "$work/results.json" <<'PY'
 import json, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
@@ -59,4 +67,8 @@ for name, r in results.items():
 k, g = results["kelvorin"], results["gnuplot"]
 print(f"kelvorin is {g['median'] / k['median']:.1f}x faster than gnuplot (medians),"
       f" {(g['user'] + g['system']) / (k['user'] + k['system']):.1f}x in CPU time")
+if "baseline" in results:
+    b = results["baseline"]
+    print(f"kelvorin is {b['median'] / k['median']:.2f}x faster than the baseline (medians),"
+          f" {(b['user'] + b['system']) / (k['user'] + k['system']):.2f}x in CPU time")
 PY
