@@ -9,12 +9,15 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "core/worker_pool.h"
 #include "plot/graphics_screen.h"
 
 namespace kelvorin::render {
@@ -338,18 +341,62 @@ bool outside(const PaintedRows& rows, double y0, double y1, double line_width) {
 // its baseline.
 constexpr double kTextReach = 4;
 
+// A band of rows painted on a surface of the whole picture's size, for
+// bands drawn side by side (see SmoothRenderer::Bands).
+struct BandPainting {
+    DeviceRows rows;
+    // Set by paint: the rows it may have written, beyond the band too.
+    DeviceRows touched{0, 0};
+    void touch(double y0, double y1, double reach) {
+        const int low = static_cast<int>(std::floor(std::min(y0, y1) - reach));
+        const int high = static_cast<int>(std::ceil(std::max(y0, y1) + reach)) + 1;
+        if (touched.end <= touched.first) {
+            touched = {low, high};
+        } else {
+            touched.first = std::min(touched.first, low);
+            touched.end = std::max(touched.end, high);
+        }
+    }
+};
+
+// Clips cr to the picture's area and, for the straight lines of a band, to
+// the band's rows: those lines are boxes of pixels, which a clip cuts
+// without changing any pixel inside it.
+void clip_to(cairo_t* cr, const PictureArea& area, const BandPainting* band, bool straight) {
+    cairo_reset_clip(cr);
+    cairo_rectangle(cr, area.left, area.top, area.width, area.height);
+    cairo_clip(cr);
+    if (band != nullptr && straight) {
+        cairo_rectangle(cr, area.left - 1, band->rows.first, area.width + 2, band->rows.end - band->rows.first);
+        cairo_clip(cr);
+    }
+}
+
 // Makes the prepared calls on cr. With rows, a line wholly outside them is
 // left out (the path goes on from its end as a new piece, whose round ends
 // and joins lie outside too) and so is text, which reaches no further than
 // two ems and kTextReach pixels from its baseline; every pixel of the rows
 // is as without.
-void paint(cairo_t* cr, const PreparedPicture& prepared, bool target_is_black, const PaintedRows& rows) {
+// With a band, lines and text outside its rows are left out the same way,
+// and the straight lines are clipped to them; the curves are not clipped:
+// Cairo cuts a curve's outline at a clip's edge by splitting its edges
+// where they cross, which moves a pixel's shade now and then, anywhere
+// along the curve. A curve piece that is drawn is drawn whole, as in the
+// whole picture, and the rows it reaches are noted in band->touched.
+void paint(cairo_t* cr, const PreparedPicture& prepared, bool target_is_black, const PaintedRows& rows,
+           BandPainting* band = nullptr) {
     cairo_save(cr);
+    const PaintedRows culled = band != nullptr ? PaintedRows(band->rows) : rows;
+    const PictureArea& area = prepared.area;
     // A fresh picture surface is already black: painting it again would
     // write (and first fault in) every page of it, 11 MB at 1920 x 1440,
     // where the lines touch only some of them.
     const plot::Rgb& background = plot::vga_color(prepared.background);
     if (!target_is_black || background.r != 0 || background.g != 0 || background.b != 0) {
+        if (band != nullptr) {
+            cairo_rectangle(cr, 0, band->rows.first, kLargestSide, band->rows.end - band->rows.first);
+            cairo_clip(cr);
+        }
         set_palette_color(cr, prepared.background);
         cairo_paint(cr);
     }
@@ -359,9 +406,7 @@ void paint(cairo_t* cr, const PreparedPicture& prepared, bool target_is_black, c
     // the same. Text keeps its own grey anti-aliasing from the font options.
     if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE)
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
-    const PictureArea& area = prepared.area;
-    cairo_rectangle(cr, area.left, area.top, area.width, area.height);
-    cairo_clip(cr);
+    clip_to(cr, area, nullptr, false);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     // Slight hinting keeps the horizontal strokes of small text (minus
@@ -373,6 +418,7 @@ void paint(cairo_t* cr, const PreparedPicture& prepared, bool target_is_black, c
     cairo_font_options_destroy(options);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     double line_width = 0, at_y = 0;
+    bool straight = false;
     using Op = PreparedPicture::Op;
     for (const PreparedPicture::Step& step : prepared.steps) {
         switch (step.op) {
@@ -383,16 +429,20 @@ void paint(cairo_t* cr, const PreparedPicture& prepared, bool target_is_black, c
                 cairo_set_line_cap(cr, step.index == 1 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_ROUND);
                 cairo_set_line_width(cr, step.x);
                 line_width = step.x;
+                if (band != nullptr && straight != (step.index == 1)) clip_to(cr, area, band, step.index == 1);
+                straight = step.index == 1;
                 break;
             case Op::move:
                 cairo_move_to(cr, step.x, step.y);
                 at_y = step.y;
                 break;
             case Op::line:
-                if (outside(rows, at_y, step.y, line_width))
+                if (outside(culled, at_y, step.y, line_width)) {
                     cairo_move_to(cr, step.x, step.y);
-                else
+                } else {
                     cairo_line_to(cr, step.x, step.y);
+                    if (band != nullptr && !straight) band->touch(at_y, step.y, line_width + 2);
+                }
                 at_y = step.y;
                 break;
             case Op::stroke:
@@ -401,17 +451,19 @@ void paint(cairo_t* cr, const PreparedPicture& prepared, bool target_is_black, c
                 break;
             case Op::text: {
                 const PreparedPicture::Text& text = prepared.texts[static_cast<std::size_t>(step.index)];
-                if (!outside(rows, step.y - 2 * text.em, step.y + 2 * text.em, kTextReach)) {
+                if (!outside(culled, step.y - 2 * text.em, step.y + 2 * text.em, kTextReach)) {
                     cairo_set_font_face(cr, prepared.face);
                     cairo_set_font_matrix(cr, &text.matrix);
                     cairo_move_to(cr, step.x, step.y);
                     cairo_show_text(cr, text.utf8.c_str());
+                    if (band != nullptr) band->touch(step.y - 2 * text.em, step.y + 2 * text.em, kTextReach + 2);
                 }
                 cairo_new_path(cr);
                 break;
             }
         }
     }
+    if (band != nullptr) band->touch(band->rows.first, band->rows.end, 0);
     cairo_restore(cr);
 }
 
@@ -464,6 +516,88 @@ cairo_surface_t* create_picture_surface(int width, int height) {
     }
     return surface;
 }
+
+// A picture drawn a band of rows at a time, the bands side by side, each
+// on a surface of its own of the whole picture's size of which only the
+// band's rows are kept (see BandPainting). Only the rows a band touched
+// are cleared for the next picture, and only pages written are ever
+// faulted in.
+// Bands per thread: more bands than threads share the work evenly when a
+// thread is held up by other programs.
+constexpr int kBandsPerThread = 2;
+// No band is made shorter than this many rows: its pass over the
+// picture's calls would cost more than drawing it.
+constexpr int kShortestBand = 48;
+
+struct SmoothRenderer::Bands {
+    struct Band {
+        DeviceRows rows;             // the picture's rows the band gives
+        DeviceRows dirty{0, 0};      // rows drawn on since the surface was cleared
+        cairo_surface_t* surface = nullptr;
+    };
+    int width = 0, height = 0;
+    std::vector<Band> bands;
+
+    Bands() = default;
+    Bands(const Bands&) = delete;
+    Bands& operator=(const Bands&) = delete;
+    ~Bands() {
+        for (Band& band : bands) cairo_surface_destroy(band.surface);
+    }
+
+    // Surfaces for parts bands of a width x height picture; false when one
+    // cannot be made.
+    bool make(int new_width, int new_height, int parts) {
+        width = new_width, height = new_height;
+        for (Band& band : bands) cairo_surface_destroy(band.surface);
+        bands.assign(static_cast<std::size_t>(parts), Band{});
+        for (int k = 0; k < parts; ++k) {
+            Band& band = bands[static_cast<std::size_t>(k)];
+            band.rows.first = static_cast<int>(static_cast<long long>(height) * k / parts);
+            band.rows.end = static_cast<int>(static_cast<long long>(height) * (k + 1) / parts);
+            band.surface = create_picture_surface(width, height);
+            if (band.surface == nullptr) {
+                bands.clear();
+                width = height = 0;
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+namespace {
+
+// Rows of Cairo's 0x??RRGGBB pixels as packed R, G, B bytes; runs of black,
+// most of a plot, four pixels at a time.
+void copy_rows_to_rgb(const unsigned char* data, int stride, int width, int rows, std::uint8_t* out) {
+    for (int row = 0; row < rows; ++row) {
+        const unsigned char* line = data + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride);
+        int col = 0;
+        while (col < width) {
+            if (col + 4 <= width) {
+                std::uint64_t two[2];
+                std::memcpy(two, line + 4 * static_cast<std::size_t>(col), sizeof two);
+                // The top byte is no part of the colour.
+                if (((two[0] | two[1]) & 0x00FFFFFF00FFFFFFull) == 0) {
+                    std::memset(out, 0, 12);
+                    out += 12, col += 4;
+                    continue;
+                }
+            }
+            const int stop = std::min(width, col + 4);
+            for (; col < stop; ++col) {
+                std::uint32_t p;
+                std::memcpy(&p, line + 4 * static_cast<std::size_t>(col), 4);
+                *out++ = static_cast<std::uint8_t>(p >> 16);
+                *out++ = static_cast<std::uint8_t>(p >> 8);
+                *out++ = static_cast<std::uint8_t>(p);
+            }
+        }
+    }
+}
+
+}  // namespace
 
 SmoothRenderer::SmoothRenderer(FontFinder find_font) : find_font_(std::move(find_font)) {}
 
@@ -538,6 +672,7 @@ std::vector<std::uint8_t> SmoothRenderer::render_rgb(const plot::PlotPicture& pi
 
 bool SmoothRenderer::render_rgb_into(const plot::PlotPicture& picture, int width, int height,
                                      std::vector<std::uint8_t>& rgb) {
+    if (workers_ != nullptr && render_bands(picture, width, height, rgb)) return true;
     cairo_surface_t* surface = create_picture_surface(width, height);
     if (surface == nullptr) {
         rgb.clear();
@@ -552,18 +687,46 @@ bool SmoothRenderer::render_rgb_into(const plot::PlotPicture& picture, int width
     // Every byte is written below; a buffer kept from an earlier picture of
     // this size or larger is neither zeroed nor faulted in again.
     rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    std::uint8_t* out = rgb.data();
-    for (int row = 0; row < height; ++row) {
-        const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(row) * stride);
-        for (int col = 0; col < width; ++col) {
-            const std::uint32_t p = pixels[col];
-            *out++ = static_cast<std::uint8_t>(p >> 16);
-            *out++ = static_cast<std::uint8_t>(p >> 8);
-            *out++ = static_cast<std::uint8_t>(p);
-        }
-    }
+    copy_rows_to_rgb(data, stride, width, height, rgb.data());
     cairo_surface_destroy(surface);
     return true;
+}
+
+bool SmoothRenderer::render_bands(const plot::PlotPicture& picture, int width, int height,
+                                  std::vector<std::uint8_t>& rgb) {
+    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return false;
+    const int parts = std::clamp(workers_->threads() * kBandsPerThread, 1, std::max(1, height / kShortestBand));
+    if (!bands_) bands_ = std::make_unique<Bands>();
+    if ((bands_->width != width || bands_->height != height || bands_->bands.size() != static_cast<std::size_t>(parts)) &&
+        !bands_->make(width, height, parts))
+        return false;
+    const std::shared_ptr<const PreparedPicture> prepared = prepare(picture, width, height);
+    rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    std::atomic<bool> drawn{true};
+    workers_->run(parts, [&](int part) {
+        Bands::Band& band = bands_->bands[static_cast<std::size_t>(part)];
+        unsigned char* data = cairo_image_surface_get_data(band.surface);
+        const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(band.surface));
+        const int dirty_first = std::max(0, band.dirty.first), dirty_end = std::min(height, band.dirty.end);
+        if (dirty_end > dirty_first) {
+            // Back to black where the last picture drew: the pages stay.
+            std::memset(data + static_cast<std::size_t>(dirty_first) * stride, 0,
+                        static_cast<std::size_t>(dirty_end - dirty_first) * stride);
+            cairo_surface_mark_dirty(band.surface);
+        }
+        BandPainting painting{band.rows};
+        cairo_t* cr = cairo_create(band.surface);
+        paint(cr, *prepared, true, std::nullopt, &painting);
+        if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) drawn = false;
+        cairo_destroy(cr);
+        cairo_surface_flush(band.surface);
+        band.dirty = painting.touched;
+        copy_rows_to_rgb(data + static_cast<std::size_t>(band.rows.first) * stride, static_cast<int>(stride), width,
+                         band.rows.end - band.rows.first,
+                         rgb.data() + static_cast<std::size_t>(band.rows.first) * static_cast<std::size_t>(width) * 3);
+    });
+    if (!drawn) rgb.clear();
+    return drawn;
 }
 
 }  // namespace kelvorin::render

@@ -19,6 +19,10 @@
 #include "core/message_catalogue.h"
 #include "plot/plot_picture.h"
 
+namespace kelvorin {
+class WorkerPool;
+}
+
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -79,21 +83,33 @@ public:
     // padding; empty when width or height is not positive or too large.
     std::vector<std::uint8_t> render_rgb(const plot::PlotPicture& picture, int width, int height);
     // The same into the caller's buffer, whose memory is kept for the next
-    // picture: false (and rgb empty) when nothing can be drawn.
+    // picture: false (and rgb empty) when nothing can be drawn. With workers
+    // (set_workers) the picture is drawn in bands of rows side by side, each
+    // on a surface of its own kept for the next picture of the size; the
+    // pixels are those of the picture drawn whole.
     bool render_rgb_into(const plot::PlotPicture& picture, int width, int height, std::vector<std::uint8_t>& rgb);
+
+    // The threads render_rgb_into shares its bands among (null: none, the
+    // picture is drawn whole on a fresh surface). The pool must outlive
+    // the renderer's use of it.
+    void set_workers(WorkerPool* workers) { workers_ = workers; }
 
     // Set once loading the font failed: the message that says so.
     const std::optional<Message>& font_failure() const { return font_failure_; }
 
 private:
     struct Font;
+    struct Bands;
     // The font, loaded on first use; null when it cannot be.
     const Font* font();
+    bool render_bands(const plot::PlotPicture& picture, int width, int height, std::vector<std::uint8_t>& rgb);
 
     FontFinder find_font_;
     std::unique_ptr<Font> font_;
     bool font_tried_ = false;
     std::optional<Message> font_failure_;
+    WorkerPool* workers_ = nullptr;
+    std::unique_ptr<Bands> bands_;
 };
 
 }  // namespace kelvorin::render

@@ -1,0 +1,89 @@
+#include "core/worker_pool.h"
+
+#include <algorithm>
+
+namespace kelvorin {
+
+int WorkerPool::default_helpers() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 0, 3);
+}
+
+WorkerPool::WorkerPool(int helpers) {
+    helpers = std::max(helpers, 0);
+    helpers_.reserve(static_cast<std::size_t>(helpers));
+    for (int i = 0; i < helpers; ++i) helpers_.emplace_back([this] { helper_loop(); });
+}
+
+WorkerPool::~WorkerPool() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    job_posted_.notify_all();
+    for (std::thread& helper : helpers_) helper.join();
+}
+
+void WorkerPool::work(std::unique_lock<std::mutex>& lock) {
+    while (next_part_ < parts_) {
+        const int part = next_part_++;
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            call_(context_, part);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        if (failure && !failure_) failure_ = failure;
+        if (++parts_done_ == parts_) job_done_.notify_all();
+    }
+}
+
+void WorkerPool::helper_loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    std::uint64_t seen = job_;
+    for (;;) {
+        job_posted_.wait(lock, [&] { return stopping_ || job_ != seen; });
+        if (stopping_) return;
+        seen = job_;
+        work(lock);
+    }
+}
+
+void WorkerPool::run_parts(int parts, void* context, Call call) {
+    if (parts <= 0) return;
+    if (helpers_.empty() || parts == 1) {
+        // Nothing to share: the parts are done here, in order.
+        std::exception_ptr failure;
+        for (int part = 0; part < parts; ++part) {
+            try {
+                call(context, part);
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
+        }
+        if (failure) std::rethrow_exception(failure);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    context_ = context;
+    call_ = call;
+    parts_ = parts;
+    next_part_ = 0;
+    parts_done_ = 0;
+    failure_ = nullptr;
+    ++job_;
+    job_posted_.notify_all();
+    work(lock);
+    job_done_.wait(lock, [&] { return parts_done_ == parts_; });
+    // The helpers may still look at the job's fields only under the lock,
+    // and find no part left.
+    parts_ = 0;
+    next_part_ = 0;
+    std::exception_ptr failure = std::exchange(failure_, nullptr);
+    lock.unlock();
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace kelvorin

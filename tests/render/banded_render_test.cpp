@@ -1,0 +1,122 @@
+// A picture drawn in bands side by side must have exactly the pixels of the
+// same picture drawn whole, also on surfaces kept from earlier pictures,
+// and the worker pool that shares out the bands must run every part once,
+// also after an exception.
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/worker_pool.h"
+#include "plot/plot_session.h"
+#include "render/smooth_renderer.h"
+
+namespace kelvorin::render {
+namespace {
+
+const std::string kFontPath = std::string(KELVORIN_TEST_SOURCE_DIR) + "/fonts/" + kSmoothFontFile;
+
+// Where two pictures first differ, and in how many bytes.
+::testing::AssertionResult same_pixels(const std::vector<std::uint8_t>& whole, const std::vector<std::uint8_t>& banded,
+                                       int width) {
+    if (whole.size() != banded.size())
+        return ::testing::AssertionFailure() << "sizes " << whole.size() << " and " << banded.size();
+    std::size_t differing = 0, first = 0;
+    for (std::size_t i = whole.size(); i-- > 0;)
+        if (whole[i] != banded[i]) ++differing, first = i;
+    if (differing == 0) return ::testing::AssertionSuccess();
+    const std::size_t pixel = first / 3;
+    return ::testing::AssertionFailure() << differing << " bytes differ, the first at column "
+                                         << pixel % static_cast<std::size_t>(width) << " row "
+                                         << pixel / static_cast<std::size_t>(width);
+}
+
+// Plots with curves, text, grid and ticks crossing every band edge, curves
+// running out of the window and back, and a picture of wild points.
+std::vector<plot::PlotPicture> pictures() {
+    std::vector<plot::PlotPicture> out;
+    for (const std::vector<const char*>& lines :
+         std::vector<std::vector<const char*>>{
+             {"NUMPOINTS 2000", "Y1=SIN(3*X)*12", "Y2=COS(X)*10", "Y3=X", "Y4=SIN(40*X)*14", "TITLE Bands of rows",
+              "GRID ON", "PLOT"},
+             {"Y1=TAN(X)", "Y2=1/X", "DOMAIN -7,7", "LABEL ON", "PLOT"},
+             {"R = 2*SIN(5*A)", "DOMAIN 0,2*PI", "NUMPOINTS 1000", "COMMONSCALE ON", "GRID ON", "PLOT"}}) {
+        plot_test::PlotSession p;
+        for (const char* line : lines) p.run({line});
+        out.push_back(p.driver().picture());
+    }
+    plot::PlotPicture wild;
+    wild.set_color(2);
+    wild.move_to(10, 50);
+    wild.line_to(std::nan(""), 50);
+    wild.line_to(1e300, -1e300);
+    wild.line_to(70, 20);
+    wild.line_to(std::numeric_limits<double>::infinity(), 20);
+    wild.move_to(70, 1e300);
+    wild.line_to(71, -1e300);
+    wild.move_to(-50, -20);
+    wild.line_to(200, 130);
+    out.push_back(wild);
+    return out;
+}
+
+TEST(BandedRender, BandsDrawnSideBySideHaveThePixelsOfTheWholePicture) {
+    const std::vector<plot::PlotPicture> plots = pictures();
+    ASSERT_GT(plots[0].texts().size(), 0u);
+    WorkerPool two(1), four(3);
+    SmoothRenderer whole([] { return std::optional<std::string>(kFontPath); });
+    for (WorkerPool* pool : {&two, &four}) {
+        SmoothRenderer banded([] { return std::optional<std::string>(kFontPath); });
+        banded.set_workers(pool);
+        std::vector<std::uint8_t> kept;  // reused from picture to picture, as in a session
+        for (const auto& [width, height] : {std::pair{1410, 1057}, std::pair{1920, 1440}, std::pair{640, 480},
+                                            std::pair{333, 97}, std::pair{700, 3001}, std::pair{50, 40},
+                                            std::pair{1413, 1060}, std::pair{1280, 960}, std::pair{2560, 1400},
+                                            std::pair{1000, 751}, std::pair{1920, 1080}, std::pair{820, 615}}) {
+            for (std::size_t k = 0; k < plots.size(); ++k) {
+                const std::vector<std::uint8_t> reference = whole.render_rgb(plots[k], width, height);
+                ASSERT_TRUE(banded.render_rgb_into(plots[k], width, height, kept));
+                EXPECT_TRUE(same_pixels(reference, kept, width))
+                    << "plot " << k << " at " << width << "x" << height << " on " << pool->threads() << " threads";
+            }
+        }
+    }
+}
+
+TEST(BandedRender, RefusedSizesLeaveNothing) {
+    WorkerPool pool(1);
+    SmoothRenderer banded([] { return std::optional<std::string>(kFontPath); });
+    banded.set_workers(&pool);
+    std::vector<std::uint8_t> rgb(30, 7);
+    EXPECT_FALSE(banded.render_rgb_into(pictures()[0], 0, 480, rgb));
+    EXPECT_TRUE(rgb.empty());
+}
+
+TEST(WorkerPool, EveryPartRunsOnceAndFailuresComeBackToTheCaller) {
+    for (const int helpers : {0, 1, 3}) {
+        WorkerPool pool(helpers);
+        EXPECT_EQ(pool.threads(), helpers + 1);
+        for (const int parts : {0, 1, 2, 7, 64}) {
+            std::vector<int> runs(static_cast<std::size_t>(parts), 0);
+            pool.run(parts, [&](int part) { ++runs[static_cast<std::size_t>(part)]; });
+            EXPECT_EQ(runs, std::vector<int>(static_cast<std::size_t>(parts), 1)) << helpers << " helpers";
+        }
+        std::vector<int> runs(5, 0);
+        EXPECT_THROW(pool.run(5,
+                              [&](int part) {
+                                  ++runs[static_cast<std::size_t>(part)];
+                                  if (part == 2) throw std::runtime_error("part 2");
+                              }),
+                     std::runtime_error);
+        EXPECT_EQ(runs, std::vector<int>(5, 1)) << "the other parts still ran";
+        int after = 0;
+        pool.run(3, [&](int) { ++after; });
+        EXPECT_EQ(after, 3) << "the pool works on after a failure";
+    }
+}
+
+}  // namespace
+}  // namespace kelvorin::render
