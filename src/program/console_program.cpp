@@ -15,6 +15,7 @@
 #include "console/screen.h"
 #include "plot/plot_driver.h"
 #include "terminal_pictures/live_view.h"
+#include "core/worker_pool.h"
 #include "terminal_pictures/terminal_presenter.h"
 #include "terminal/text_view.h"
 #include "terminal/tty_output.h"
@@ -62,6 +63,10 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
     render::SmoothRenderer renderer([&session]() -> std::optional<std::string> {
         return session.font_search.find(render::kSmoothFontFile, FontKind::screen);
     });
+    // Pictures are drawn and encoded on every core, by threads kept for the run.
+    WorkerPool workers;
+    renderer.set_workers(&workers);
+    presenter.set_workers(&workers);
     if (options.classic) {
         presenter.set_classic(true);
     } else {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "core/worker_pool.h"
 #include "plot/graphics_screen.h"
 
 namespace kelvorin::terminal_pictures {
@@ -178,21 +179,45 @@ void SixelEncoder::write_band(std::string& out) {
     out += '-';
 }
 
-std::string SixelEncoder::encode(const std::uint8_t* rgb, int width, int height) {
+void SixelEncoder::encode_rows(const std::uint8_t* rgb, int width, int first, int end, std::string& out) {
+    band_.resize(static_cast<std::size_t>(width) * 6);
+    marks_.resize(palette_.size());
+    for (int top = first; top < end; top += 6) {
+        const int rows = std::min(6, end - top);
+        map_band(rgb + static_cast<std::size_t>(top) * static_cast<std::size_t>(width) * 3, width, rows);
+        mark_band(width, rows);
+        write_band(out);
+    }
+}
+
+std::string SixelEncoder::encode(const std::uint8_t* rgb, int width, int height, WorkerPool* workers) {
     if (rgb == nullptr || width <= 0 || height <= 0) return {};
-    std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ';' + std::to_string(height);
+    std::string out = "\x1b" "P0;1;0q\"1;1;" + std::to_string(width) + ';' + std::to_string(height);
     out += palette_text_;
     // The sixel code before this encoder spent 60% of a 1920 x 1440 picture
     // scanning every colour's span of columns in every band; marks per
     // colour make the work proportional to the pixels, and a plot's
     // background is skipped eight pixels at a time.
-    band_.resize(static_cast<std::size_t>(width) * 6);
-    marks_.resize(palette_.size());
-    for (int top = 0; top < height; top += 6) {
-        const int rows = std::min(6, height - top);
-        map_band(rgb + static_cast<std::size_t>(top) * static_cast<std::size_t>(width) * 3, width, rows);
-        mark_band(width, rows);
-        write_band(out);
+    // Bands of six rows stand alone, so runs of them can be encoded apart;
+    // twice as many runs as threads keep a thread held up by other
+    // programs from holding up the picture.
+    constexpr int kFewestBandsPerPart = 8;
+    const int bands = (height + 5) / 6;
+    const int parts = workers == nullptr ? 1 : std::clamp(bands / kFewestBandsPerPart, 1, 2 * workers->threads());
+    if (parts == 1) {
+        encode_rows(rgb, width, 0, height, out);
+    } else {
+        while (parts_.size() < static_cast<std::size_t>(parts)) parts_.push_back(std::make_unique<SixelEncoder>());
+        workers->run(parts, [&](int k) {
+            SixelEncoder& part = *parts_[static_cast<std::size_t>(k)];
+            const int first = 6 * (bands * k / parts), end = std::min(height, 6 * (bands * (k + 1) / parts));
+            part.part_text_.clear();
+            part.encode_rows(rgb, width, first, end, part.part_text_);
+        });
+        std::size_t size = out.size() + 2;
+        for (int k = 0; k < parts; ++k) size += parts_[static_cast<std::size_t>(k)]->part_text_.size();
+        out.reserve(size);
+        for (int k = 0; k < parts; ++k) out += parts_[static_cast<std::size_t>(k)]->part_text_;
     }
     out += "\x1b\\";
     return out;

@@ -7,8 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace kelvorin {
+class WorkerPool;
+}
 
 namespace kelvorin::terminal_pictures {
 
@@ -16,8 +21,10 @@ class SixelEncoder {
 public:
     SixelEncoder();
     // rgb: width x height pixels, 3 bytes each, rows top to bottom; empty
-    // text for an empty picture.
-    std::string encode(const std::uint8_t* rgb, int width, int height);
+    // text for an empty picture. With workers, runs of bands are encoded
+    // side by side (each by an encoder of its own, kept) and joined: the
+    // same text as encoded in one go.
+    std::string encode(const std::uint8_t* rgb, int width, int height, WorkerPool* workers = nullptr);
 
     struct Colour {
         std::uint8_t r, g, b;
@@ -38,6 +45,8 @@ private:
     void mark_band(int width, int rows);
     void mark(std::uint8_t colour, std::uint32_t column, std::uint32_t count, std::uint8_t rows);
     void write_band(std::string& out);
+    // The bands of rows [first, end) (first a multiple of six) onto out.
+    void encode_rows(const std::uint8_t* rgb, int width, int first, int end, std::string& out);
 
     std::vector<Colour> palette_;
     // The palette's definitions, as the image's header gives them.
@@ -50,6 +59,10 @@ private:
     std::vector<std::uint8_t> band_;
     // Each palette entry's marks in the band, left to right.
     std::vector<std::vector<Mark>> marks_;
+    // The encoders of the parts of a picture encoded side by side, and
+    // their text.
+    std::vector<std::unique_ptr<SixelEncoder>> parts_;
+    std::string part_text_;
 };
 
 }  // namespace kelvorin::terminal_pictures

@@ -157,7 +157,7 @@ std::string TerminalPresenter::render_plot(const plot::PlotPicture& picture, int
         // sixel encoder of our own does.
         if (!sixel_encoder_) sixel_encoder_.emplace();
         std::string text = terminal::cursor_to(fit.top, fit.left);
-        const std::string sixels = sixel_encoder_->encode(pixels_.data(), pixel_width, pixel_height);
+        const std::string sixels = sixel_encoder_->encode(pixels_.data(), pixel_width, pixel_height, workers_);
         text += graphics().through_tmux ? wrap_images_for_tmux(sixels) : sixels;
         return text;
     }

@@ -26,6 +26,10 @@
 #include "terminal_pictures/terminal_graphics.h"
 #include "plot/plot_picture.h"
 
+namespace kelvorin {
+class WorkerPool;
+}
+
 namespace kelvorin::terminal_pictures {
 
 struct PictureTerminal {
@@ -92,6 +96,9 @@ public:
     using SmoothRenderer =
         std::function<bool(const plot::PlotPicture&, int width, int height, std::vector<std::uint8_t>& rgb)>;
     void set_smooth_renderer(SmoothRenderer renderer) { smooth_renderer_ = std::move(renderer); }
+    // Threads that images are encoded on side by side (null: none), kept
+    // by the caller for the session.
+    void set_workers(WorkerPool* workers) { workers_ = workers; }
     // Classic: plots are shown as the graphics screen's picture, scaled.
     void set_classic(bool classic) { classic_ = classic; }
     // Whether render_plot shows the graphics screen's picture (rather than
@@ -110,6 +117,7 @@ private:
     std::vector<std::string> environment_;
     std::optional<TerminalGraphics> graphics_;
     SmoothRenderer smooth_renderer_;
+    WorkerPool* workers_ = nullptr;
     std::optional<SixelEncoder> sixel_encoder_;
     KittyEncoder kitty_encoder_;
     // The smooth picture's pixels, kept: a fresh buffer of a few million

@@ -1,0 +1,117 @@
+// A key in the plot view to its new frame on the terminal: the view moved
+// (the domain panned by a tenth, back and forth), the four functions of
+// 2000 points computed again, the picture recorded, drawn and encoded by
+// the presenter the program shows F1 plots with, and written to /dev/null,
+// wall-clock time. As text cells for a terminal of 200 x 60, and as a sixel
+// and a kitty picture for a terminal of 1920 x 1080 pixels (192 x 54 cells
+// of 10 x 20), with the threads the program's pool has on this machine and,
+// for comparison, on the calling thread alone (threads:1).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/batch_io.h"
+#include "commands/command_loop.h"
+#include "commands/dispatcher.h"
+#include "commands/session.h"
+#include "core/worker_pool.h"
+#include "plot/plot_driver.h"
+#include "render/smooth_renderer.h"
+#include "terminal_pictures/terminal_presenter.h"
+
+namespace {
+
+using kelvorin::terminal_pictures::PictureMode;
+
+void run_line(kelvorin::Session& session, const char* text) {
+    std::vector<char> line(text, text + std::string(text).size() + 1);
+    line.resize(line.size() + 256, '\0');
+    const kelvorin::SplitLine split = kelvorin::split_command_line(line.data());
+    kelvorin::dispatch_command(session, line.data(), split.keyword.c_str(), split.argument);
+}
+
+// One frame of the plot view after a key: the view changed, then the plot
+// computed and shown again the way F1 shows it. False when nothing could
+// be drawn.
+bool explore_frame(kelvorin::Session& session, int key) {
+    const double shift = key % 2 == 0 ? 0.8 : -0.8;
+    session.settings.domain_min += shift;
+    session.settings.domain_max += shift;
+    kelvorin::plot::PlotDriver& driver = session.plot_driver();
+    return driver.prepare_plot() && driver.draw_plot();
+}
+
+void explore(benchmark::State& state, PictureMode mode, int columns, int rows) {
+    kelvorin::MessageLog messages;
+    kelvorin::NoKeyboard keyboard;
+    kelvorin::SystemClock clock;
+    kelvorin::StreamTextOutput output(stdout);
+    kelvorin::Session session(messages, keyboard, clock, output);
+    for (const char* line : {"NUMPOINTS 2000", "DOMAIN 0,8", "Y1=SIN(3*X)", "Y2=COS(X)*2", "Y3=SIN(X)*COS(3*X)",
+                             "Y4=X/4-1", "GRID ON", "TITLE Four functions of 2000 points"})
+        run_line(session, line);
+
+    const int cell_width = 10, cell_height = 20;
+    const int null = open("/dev/null", O_WRONLY);
+    kelvorin::terminal_pictures::TerminalPresenter presenter(
+        {{}, {}, [null] { return null; }, [=](int& c, int& r) { c = columns, r = rows; },
+         [=](int& w, int& h) { w = columns * cell_width, h = rows * cell_height; }, {}},
+        {"TERM=xterm-256color"});
+    presenter.set_graphics({mode, false, cell_width, cell_height});
+    kelvorin::render::SmoothRenderer renderer([&session]() -> std::optional<std::string> {
+        return session.font_search.find(kelvorin::render::kSmoothFontFile, kelvorin::FontKind::screen);
+    });
+    presenter.set_smooth_renderer([&renderer](const kelvorin::plot::PlotPicture& picture, int width, int height,
+                                              std::vector<std::uint8_t>& rgb) {
+        return renderer.render_rgb_into(picture, width, height, rgb);
+    });
+    // A pool as the program keeps for its run, or none.
+    const int helpers = static_cast<int>(state.range(0)) - 1;
+    kelvorin::WorkerPool workers(helpers);
+    if (helpers > 0) {
+        renderer.set_workers(&workers);
+        presenter.set_workers(&workers);
+    }
+    session.plot_driver().set_presenter(&presenter);
+    int key = 0;
+    if (!explore_frame(session, key++)) state.SkipWithError("the plot was not drawn");
+    for (auto _ : state)
+        if (!explore_frame(session, key++)) state.SkipWithError("the plot was not drawn");
+    session.plot_driver().end_plot();
+    session.plot_driver().set_presenter(nullptr);
+    close(null);
+    state.counters["threads"] = helpers + 1;
+}
+
+void explore_text_cells_200x60(benchmark::State& state) { explore(state, PictureMode::TextCells, 200, 60); }
+void explore_sixel_1920x1080(benchmark::State& state) { explore(state, PictureMode::Sixels, 192, 54); }
+void explore_kitty_1920x1080(benchmark::State& state) { explore(state, PictureMode::Kitty, 192, 54); }
+
+}  // namespace
+
+// The threads of the program's pool, and one.
+const int kThreads = kelvorin::WorkerPool::default_helpers() + 1;
+BENCHMARK(explore_text_cells_200x60)
+    ->Name("explore/text_cells_200x60")
+    ->ArgName("threads")
+    ->Arg(kThreads)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(explore_sixel_1920x1080)
+    ->Name("explore/sixel_1920x1080")
+    ->ArgName("threads")
+    ->Arg(kThreads)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(explore_kitty_1920x1080)
+    ->Name("explore/kitty_1920x1080")
+    ->ArgName("threads")
+    ->Arg(kThreads)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
