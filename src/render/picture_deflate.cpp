@@ -200,6 +200,22 @@ std::array<std::uint16_t, N> canonical_codes(const std::array<std::uint8_t, N>& 
     return codes;
 }
 
+// Deflate's fixed literal/length codes. They are the canonical code of 288
+// symbols, two more (286 and 287, 8 bits) than a stream may use; made
+// from the 286 alone, every 9-bit code would come out 4 too low.
+const std::array<std::uint16_t, kSymbols>& fixed_codes() {
+    static const std::array<std::uint16_t, kSymbols> codes = [] {
+        std::array<std::uint8_t, kSymbols + 2> lengths{};
+        std::copy(kFixedLengths.begin(), kFixedLengths.end(), lengths.begin());
+        lengths[kSymbols] = lengths[kSymbols + 1] = 8;
+        const std::array<std::uint16_t, kSymbols + 2> all = canonical_codes(lengths);
+        std::array<std::uint16_t, kSymbols> used{};
+        std::copy_n(all.begin(), kSymbols, used.begin());
+        return used;
+    }();
+    return codes;
+}
+
 // A row's part of the Adler-32 check: the sum of its bytes and each byte
 // times its distance from the row's end (itself included). A row equal to
 // the one before has the same sums, so they are reused.
@@ -393,6 +409,21 @@ public:
         return bits_.finish();
     }
 
+    // Ends one band of a stream deflated in bands. The last band's final
+    // block ends the stream; any other band's block is not final and is
+    // followed by an empty stored block, which pads the stream to a whole
+    // byte, so that the next band's bytes follow on as they stand.
+    std::size_t finish_band(bool last) {
+        if (last) return finish();
+        write_block(false);
+        bits_.reserve(8);
+        bits_.put(0, 3);  // not final, stored
+        bits_.finish();
+        bits_.reserve(8);
+        bits_.put(0xFFFF0000u, 32);  // length 0 and its complement
+        return bits_.finish();
+    }
+
 private:
     static constexpr std::uint32_t kSymbolIsMatch = 1u << 16;
     static constexpr std::uint32_t kMatchIsAbove = 1u << 17;
@@ -440,7 +471,7 @@ private:
         // Both costs count every bit of the block, header and end included.
         bits_.reserve(std::min(own_cost, fixed_cost) / 8 + 8);
         const std::array<std::uint8_t, kSymbols>& used = own ? lengths : kFixedLengths;
-        const std::array<std::uint16_t, kSymbols> codes = canonical_codes(used);
+        const std::array<std::uint16_t, kSymbols> codes = own ? canonical_codes(lengths) : fixed_codes();
         bits_.put(last ? 1 : 0, 1);
         if (own) {
             bits_.put(2, 2);
@@ -715,6 +746,80 @@ PictureDeflater::Stream PictureDeflater::deflate_rgb(const std::uint8_t* rgb, in
         return StreamRow{out, false};
     };
     return deflate(width, height, filter, read_row);
+}
+
+PictureDeflater::Band PictureDeflater::deflate_rgb_band(const std::uint8_t* rgb, int width, int first, int end,
+                                                       bool last) {
+    if (rgb == nullptr || width <= 0 || first < 0 || end <= first) return {};
+    const std::size_t row_bytes = kPixelBytes * static_cast<std::size_t>(width);
+    if (buffer_.size() < kFirstBufferBytes) buffer_.resize(kFirstBufferBytes);
+    if (!symbols_) symbols_ = std::make_unique_for_overwrite<std::uint32_t[]>(kBlockSymbols);
+    const bool match_above = row_bytes <= kWindow;
+    BlockWriter blocks_out(buffer_, 0, symbols_.get(), match_above ? row_bytes : kPixelBytes);
+    const bool avx2 = has_avx2(vectors_);
+    Adler adler;
+    RowSums sums;
+    row_symbols_.reserve(row_bytes);
+    for (int y = first; y < end; ++y) {
+        const std::uint8_t* bytes = rgb + static_cast<std::size_t>(y) * row_bytes;
+        // The row above is in the stream just before this one, also at the
+        // band's first row: the band before ends with it.
+        const std::uint8_t* above = match_above && y > 0 ? bytes - row_bytes : nullptr;
+        const bool same_as_previous = y > first && std::memcmp(bytes, bytes - row_bytes, row_bytes) == 0;
+        if (!same_as_previous) sums = row_sums(bytes, row_bytes, avx2);
+        adler.add(sums, row_bytes);
+        if (same_as_previous) {
+            // As in deflate(): the row before's symbols make this row too.
+            for (const std::uint32_t symbol : row_symbols_) blocks_out.add(symbol);
+            continue;
+        }
+        row_symbols_.clear();
+        const auto put = [&](std::uint32_t symbol) {
+            row_symbols_.push_back(symbol);
+            blocks_out.add(symbol);
+        };
+        std::size_t at = 0;
+        while (at < row_bytes) {
+            const std::size_t limit = std::min<std::size_t>(kLongestMatch, row_bytes - at);
+            std::size_t best = at >= kPixelBytes ? match_length(bytes + at, bytes + at - kPixelBytes, limit) : 0;
+            bool from_above = false;
+            if (above && best < limit) {
+                const std::size_t run = match_length(bytes + at, above + at, limit);
+                if (run > best) best = run, from_above = true;
+            }
+            if (best >= 3) {
+                put(from_above ? BlockWriter::match_above(best) : BlockWriter::match_left(best));
+                at += best;
+            } else {
+                for (const std::size_t pixel_end = std::min(at + kPixelBytes, row_bytes); at < pixel_end;)
+                    put(BlockWriter::literal(bytes[at++]));
+            }
+        }
+    }
+    const std::size_t size = blocks_out.finish_band(last);
+    return {{buffer_.data(), size}, static_cast<std::uint32_t>(adler.a), static_cast<std::uint32_t>(adler.b),
+            static_cast<std::uint64_t>(end - first) * row_bytes};
+}
+
+void join_deflated_bands(const std::vector<PictureDeflater::Band>& bands, std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (bands.empty()) return;
+    std::size_t size = 2 + 4;
+    for (const PictureDeflater::Band& band : bands) size += band.data.size;
+    out.reserve(size);
+    out.push_back(0x78);  // deflate, 32 KiB window
+    out.push_back(0x01);  // fastest; (0x7801 % 31) == 0
+    // The Adler-32 sums of the bands, run on: the bytes of each band after
+    // the first add its sum (less the starting 1) to every later running sum.
+    std::uint64_t a = 1, b = 0;
+    for (const PictureDeflater::Band& band : bands) {
+        out.insert(out.end(), band.data.data, band.data.data + band.data.size);
+        const std::uint64_t length = band.bytes % kAdlerModulus;
+        b = (b + band.adler_b + length * ((a + kAdlerModulus - 1) % kAdlerModulus)) % kAdlerModulus;
+        a = (a + band.adler_a + kAdlerModulus - 1) % kAdlerModulus;
+    }
+    const std::uint32_t check = static_cast<std::uint32_t>((b << 16) | a);
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(check >> shift));
 }
 
 }  // namespace kelvorin::render

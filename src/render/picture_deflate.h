@@ -49,6 +49,21 @@ public:
     // Packed RGB: height rows of width * 3 bytes, one after another.
     Stream deflate_rgb(const std::uint8_t* rgb, int width, int height, RowFilterByte filter);
 
+    // A picture of packed RGB rows (no filter bytes) can also be deflated
+    // in bands of rows, each by a deflater of its own, side by side, and
+    // the bands joined in order into one zlib stream (join_deflated_bands):
+    // deflate_rgb_band deflates rows [first, end) of rgb as raw deflate
+    // blocks that go on from the band before (its first row is matched
+    // against the row above it, which the stream holds just before) and end
+    // on a whole byte, the last band ending the stream. It gives its blocks
+    // with the Adler-32 sums of its bytes (a from 1, b from 0) and their number.
+    struct Band {
+        Stream data{nullptr, 0};
+        std::uint32_t adler_a = 1, adler_b = 0;
+        std::uint64_t bytes = 0;
+    };
+    Band deflate_rgb_band(const std::uint8_t* rgb, int width, int first, int end, bool last);
+
 private:
     template <class RowReader>
     Stream deflate(int width, int height, RowFilterByte filter, RowReader& read_row);
@@ -59,5 +74,8 @@ private:
     std::vector<std::uint32_t> row_symbols_;    // the last row's deflate symbols
     std::unique_ptr<std::uint32_t[]> symbols_;
 };
+
+// The zlib stream of bands deflated in order, first to last, into out.
+void join_deflated_bands(const std::vector<PictureDeflater::Band>& bands, std::vector<std::uint8_t>& out);
 
 }  // namespace kelvorin::render

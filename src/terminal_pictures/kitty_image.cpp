@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/worker_pool.h"
+
 namespace kelvorin::terminal_pictures {
 namespace {
 
@@ -45,13 +47,32 @@ char* put_base64(char* out, const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-std::string KittyEncoder::encode(const std::uint8_t* rgb, int width, int height, int columns, int rows) {
+std::string KittyEncoder::encode(const std::uint8_t* rgb, int width, int height, int columns, int rows,
+                                 WorkerPool* workers) {
     if (rgb == nullptr || width <= 0 || height <= 0) return {};
     // zlib's quickest setting (level 1, run lengths only) took 14 ms for a
     // 1920 x 1440 plot; matching only the pixel to the left and the one
     // above takes a quarter of that.
-    const render::PictureDeflater::Stream packed =
-        deflater_.deflate_rgb(rgb, width, height, render::RowFilterByte::none);
+    // Bands of at least this many rows are deflated side by side, twice as
+    // many as threads, so that a thread held up by other programs holds up
+    // little of the picture.
+    constexpr int kFewestRowsPerBand = 32;
+    const int parts = workers == nullptr ? 1 : std::clamp(height / kFewestRowsPerBand, 1, 2 * workers->threads());
+    render::PictureDeflater::Stream packed{nullptr, 0};
+    if (parts == 1) {
+        packed = deflater_.deflate_rgb(rgb, width, height, render::RowFilterByte::none);
+    } else {
+        while (band_deflaters_.size() < static_cast<std::size_t>(parts))
+            band_deflaters_.push_back(std::make_unique<render::PictureDeflater>());
+        bands_.assign(static_cast<std::size_t>(parts), {});
+        workers->run(parts, [&](int k) {
+            const int first = height * k / parts, end = height * (k + 1) / parts;
+            bands_[static_cast<std::size_t>(k)] =
+                band_deflaters_[static_cast<std::size_t>(k)]->deflate_rgb_band(rgb, width, first, end, k == parts - 1);
+        });
+        render::join_deflated_bands(bands_, joined_);
+        packed = {joined_.data(), joined_.size()};
+    }
     const std::string first_keys = "a=T,q=2,f=24,o=z,s=" + std::to_string(width) + ",v=" + std::to_string(height) +
                                    ",c=" + std::to_string(columns) + ",r=" + std::to_string(rows) + ",C=1,";
     const std::size_t chunks = (packed.size + kRawChunk - 1) / kRawChunk;

@@ -198,7 +198,7 @@ std::string TerminalPresenter::encode_image(const unsigned char* rgb, int width,
     const TerminalGraphics& known = graphics();
     std::string printed =
         known.mode == PictureMode::Kitty
-            ? kitty_encoder_.encode(rgb, width, height, fit.columns, fit.rows)
+            ? kitty_encoder_.encode(rgb, width, height, fit.columns, fit.rows, workers_)
             : chafa_print(environment_, known.mode, width, height, rgb, fit.columns, fit.rows, cell_width, cell_height);
     if (known.through_tmux) printed = wrap_images_for_tmux(printed);
     // Symbols come row by row, each ended by a line feed: each row is

@@ -90,6 +90,9 @@ TEST(PictureDeflate, EveryPictureInflatesToItsRowsExactly) {
     const std::vector<Picture> cases = {
         {1, 1, [](int, int) { return 0x123456u; }},
         {1, 500, [](int, int y) { return y < 250 ? 0xABCDEFu : hash(0, y / 3); }},
+        // A block small enough for the fixed codes, with bytes of 144 and
+        // more, whose fixed codes are nine bits long.
+        {1, 25, [](int, int y) { return hash(0, 83 + y / 3); }},
         {400, 300, [](int, int) { return 0xFFFFFFu; }},
         {344, 200, [](int, int) { return 0u; }},  // rows of 4 x 258 + 1 bytes with filter bytes
         {700, 6, [&](int x, int y) { return y % 3 == 0 ? run_row(x) : y % 3 == 1 ? (x < 350 ? 0xFFFFFFu : 0u)
@@ -126,6 +129,42 @@ TEST(PictureDeflate, EveryPictureInflatesToItsRowsExactly) {
                         << what << " from Cairo pixels" << (varied_top_byte ? ", top byte varied" : "");
                 }
             }
+        }
+    }
+}
+
+// Bands of rows deflated apart, each by its own deflater, and joined must
+// make one stream that inflates to the picture's rows with its checksum,
+// however the rows are split: one band, a few uneven ones, a band a row,
+// across blocks of noise and rows too long to be matched above.
+TEST(PictureDeflate, BandsDeflatedApartJoinIntoOneStream) {
+    const std::vector<Picture> cases = {
+        {333, 251,
+         [](int x, int y) {
+             if (y == x / 2) return 0xC8C9CAu;
+             return x % 50 == 0 || y % 40 == 0 ? 0x555555u : 0u;
+         }},
+        {300, 300, hash},
+        {400, 300, [](int, int) { return 0xFFFFFFu; }},
+        {1, 500, [](int, int y) { return y < 250 ? 0xABCDEFu : hash(0, y / 3); }},
+        {10923, 5, [](int x, int y) { return x % 700 < 5 ? 0xFF0000u + static_cast<std::uint32_t>(y) : 0x00FF00u; }},
+    };
+    // Deflaters kept from picture to picture, as the kitty encoder keeps them.
+    std::vector<PictureDeflater> deflaters(500);
+    std::vector<std::uint8_t> joined;
+    for (const Picture& picture : cases) {
+        const std::vector<std::uint8_t> rgb = picture.rgb();
+        for (const int parts : {1, 2, 3, 7, 20, picture.height}) {
+            if (parts > picture.height) continue;
+            std::vector<PictureDeflater::Band> bands;
+            for (int k = 0; k < parts; ++k) {
+                PictureDeflater& deflater = deflaters[static_cast<std::size_t>(k)];
+                bands.push_back(deflater.deflate_rgb_band(rgb.data(), picture.width, picture.height * k / parts,
+                                                          picture.height * (k + 1) / parts, k == parts - 1));
+            }
+            join_deflated_bands(bands, joined);
+            EXPECT_TRUE(inflates_to({joined.data(), joined.size()}, rgb))
+                << picture.width << "x" << picture.height << " in " << parts << " bands";
         }
     }
 }

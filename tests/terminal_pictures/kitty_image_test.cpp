@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/worker_pool.h"
 #include "terminal_pictures/kitty_image.h"
 #include "terminal_pictures/terminal_presenter.h"
 #include "plot/plot_picture.h"
@@ -91,7 +92,8 @@ TEST(KittyImage, SequencesCarryTheKeysAndChunksOfThePicture) {
 }
 
 // The picture as the presenter sends it to a kitty terminal: the smooth
-// plot, read back through base64 and zlib, is the picture rendered.
+// plot, read back through base64 and zlib, is the picture rendered, also
+// when it is drawn and deflated in bands side by side.
 TEST(KittyImage, PresenterSendsTheRenderedPlot) {
     plot::PlotPicture picture;
     picture.set_part(plot::PicturePart::axes);
@@ -112,8 +114,13 @@ TEST(KittyImage, PresenterSendsTheRenderedPlot) {
             return renderer.render_rgb_into(p, width, height, rgb);
         });
     const std::vector<unsigned char> screen(64 * 48 * 3, 0);
+    WorkerPool workers(1);
     // 48 x 18 cells of 10 x 20: the 4:3 picture is 48 x 18 cells, 480 x 360.
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 4; ++round) {
+        if (round == 2) {
+            renderer.set_workers(&workers);
+            presenter.set_workers(&workers);
+        }
         const std::string text = presenter.render_plot(picture, 64, 48, screen.data(), {0, 0, 48, 18});
         const std::size_t start = text.find("\x1b_G");
         ASSERT_NE(start, std::string::npos);

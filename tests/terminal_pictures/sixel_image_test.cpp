@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/worker_pool.h"
 #include "terminal_pictures/sixel_image.h"
 #include "plot/plot_picture.h"
 #include "render/smooth_renderer.h"
@@ -129,8 +130,12 @@ TEST(SixelImage, RenderedPlotDecodesBackPixelForPixel) {
     const int width = 333, height = 250;
     const std::vector<std::uint8_t> rgb = renderer.render_rgb(picture, width, height);
     SixelEncoder encoder;
+    WorkerPool workers(1);
     for (int round = 0; round < 2; ++round) {  // buffers kept from the first picture
-        const Decoded d = decode_sixels(encoder.encode(rgb.data(), width, height), width, height);
+        const std::string text = encoder.encode(rgb.data(), width, height);
+        // Runs of bands encoded side by side and joined: the same text.
+        EXPECT_EQ(encoder.encode(rgb.data(), width, height, &workers), text);
+        const Decoded d = decode_sixels(text, width, height);
         const auto& palette = encoder.palette();
         auto distance = [](const SixelEncoder::Colour& c, const std::uint8_t* p) {
             const int dr = c.r - p[0], dg = c.g - p[1], db = c.b - p[2];
