@@ -71,10 +71,8 @@ void explore(benchmark::State& state, PictureMode mode, int columns, int rows) {
     // A pool as the program keeps for its run, or none.
     const int helpers = static_cast<int>(state.range(0)) - 1;
     kelvorin::WorkerPool workers(helpers);
-    if (helpers > 0) {
-        renderer.set_workers(&workers);
-        presenter.set_workers(&workers);
-    }
+    renderer.set_workers(&workers);
+    presenter.set_workers(&workers);
     session.plot_driver().set_presenter(&presenter);
     int key = 0;
     if (!explore_frame(session, key++)) state.SkipWithError("the plot was not drawn");

@@ -8,6 +8,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -568,31 +572,45 @@ struct SmoothRenderer::Bands {
 
 namespace {
 
-// Rows of Cairo's 0x??RRGGBB pixels as packed R, G, B bytes; runs of black,
-// most of a plot, four pixels at a time.
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels a step: one shuffle turns 16 bytes of Cairo's pixels into 12
+// of RGB, written as 16 of which the next step overwrites the last 4. Does
+// whole steps while 16 bytes of room are left; returns the pixels done.
+__attribute__((target("ssse3"))) int copy_row_ssse3(const unsigned char* pixels, int width, std::uint8_t* out,
+                                                    std::size_t room) {
+    const __m128i to_rgb = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 4 <= width && 12 * static_cast<std::size_t>(x / 4) + 16 <= room; x += 4, out += 12) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * static_cast<std::size_t>(x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(four, to_rgb));
+    }
+    return x;
+}
+#endif
+
+// Rows of Cairo's 0x??RRGGBB pixels as packed R, G, B bytes, out holding
+// exactly the rows' bytes.
 void copy_rows_to_rgb(const unsigned char* data, int stride, int width, int rows, std::uint8_t* out) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+#endif
+    const std::size_t row_bytes = 3 * static_cast<std::size_t>(width);
+    std::uint8_t* const end = out + row_bytes * static_cast<std::size_t>(rows);
     for (int row = 0; row < rows; ++row) {
         const unsigned char* line = data + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride);
         int col = 0;
-        while (col < width) {
-            if (col + 4 <= width) {
-                std::uint64_t two[2];
-                std::memcpy(two, line + 4 * static_cast<std::size_t>(col), sizeof two);
-                // The top byte is no part of the colour.
-                if (((two[0] | two[1]) & 0x00FFFFFF00FFFFFFull) == 0) {
-                    std::memset(out, 0, 12);
-                    out += 12, col += 4;
-                    continue;
-                }
-            }
-            const int stop = std::min(width, col + 4);
-            for (; col < stop; ++col) {
-                std::uint32_t p;
-                std::memcpy(&p, line + 4 * static_cast<std::size_t>(col), 4);
-                *out++ = static_cast<std::uint8_t>(p >> 16);
-                *out++ = static_cast<std::uint8_t>(p >> 8);
-                *out++ = static_cast<std::uint8_t>(p);
-            }
+#if defined(__x86_64__) || defined(__i386__)
+        if (ssse3) {
+            col = copy_row_ssse3(line, width, out, static_cast<std::size_t>(end - out));
+            out += 3 * static_cast<std::size_t>(col);
+        }
+#endif
+        for (; col < width; ++col) {
+            std::uint32_t p;
+            std::memcpy(&p, line + 4 * static_cast<std::size_t>(col), 4);
+            *out++ = static_cast<std::uint8_t>(p >> 16);
+            *out++ = static_cast<std::uint8_t>(p >> 8);
+            *out++ = static_cast<std::uint8_t>(p);
         }
     }
 }
@@ -695,7 +713,8 @@ bool SmoothRenderer::render_rgb_into(const plot::PlotPicture& picture, int width
 bool SmoothRenderer::render_bands(const plot::PlotPicture& picture, int width, int height,
                                   std::vector<std::uint8_t>& rgb) {
     if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return false;
-    const int parts = std::clamp(workers_->threads() * kBandsPerThread, 1, std::max(1, height / kShortestBand));
+    const int threads = workers_->threads();
+    const int parts = threads == 1 ? 1 : std::clamp(threads * kBandsPerThread, 1, std::max(1, height / kShortestBand));
     if (!bands_) bands_ = std::make_unique<Bands>();
     if ((bands_->width != width || bands_->height != height || bands_->bands.size() != static_cast<std::size_t>(parts)) &&
         !bands_->make(width, height, parts))

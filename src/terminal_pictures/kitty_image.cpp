@@ -57,7 +57,9 @@ std::string KittyEncoder::encode(const std::uint8_t* rgb, int width, int height,
     // many as threads, so that a thread held up by other programs holds up
     // little of the picture.
     constexpr int kFewestRowsPerBand = 32;
-    const int parts = workers == nullptr ? 1 : std::clamp(height / kFewestRowsPerBand, 1, 2 * workers->threads());
+    const int parts = workers == nullptr || workers->threads() == 1
+                          ? 1
+                          : std::clamp(height / kFewestRowsPerBand, 1, 2 * workers->threads());
     render::PictureDeflater::Stream packed{nullptr, 0};
     if (parts == 1) {
         packed = deflater_.deflate_rgb(rgb, width, height, render::RowFilterByte::none);

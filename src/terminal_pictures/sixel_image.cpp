@@ -203,7 +203,9 @@ std::string SixelEncoder::encode(const std::uint8_t* rgb, int width, int height,
     // programs from holding up the picture.
     constexpr int kFewestBandsPerPart = 8;
     const int bands = (height + 5) / 6;
-    const int parts = workers == nullptr ? 1 : std::clamp(bands / kFewestBandsPerPart, 1, 2 * workers->threads());
+    const int parts = workers == nullptr || workers->threads() == 1
+                          ? 1
+                          : std::clamp(bands / kFewestBandsPerPart, 1, 2 * workers->threads());
     if (parts == 1) {
         encode_rows(rgb, width, 0, height, out);
     } else {
