@@ -77,6 +77,10 @@ public:
         (void)picture;
         show_picture(width, height, rgb);
     }
+    // Whether show_plot shows the graphics screen's picture; when it draws
+    // the plot afresh instead, rgb may be null and the screen need not be
+    // drawn at all.
+    virtual bool needs_screen_picture() { return true; }
     virtual void end_picture() = 0;
 };
 

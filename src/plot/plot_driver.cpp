@@ -114,8 +114,10 @@ void PlotDriver::present_picture() {
     ++picture_count_;
     write_picture_files();
     if (presenter_ == nullptr) return;
-    context_.devices.screen.to_rgb(rgb_);
-    presenter_->show_plot(context_.devices.picture, GraphicsScreen::kWidth, GraphicsScreen::kHeight, rgb_.data());
+    const bool screen_shown = presenter_->needs_screen_picture();
+    if (screen_shown) context_.devices.screen.to_rgb(rgb_);
+    presenter_->show_plot(context_.devices.picture, GraphicsScreen::kWidth, GraphicsScreen::kHeight,
+                          screen_shown ? rgb_.data() : nullptr);
 }
 
 void PlotDriver::write_picture_files() {
@@ -153,8 +155,13 @@ bool PlotDriver::draw_plot(bool print_once) {
     // 0.8 ms of CPU, of about 20 ms for a whole 1920 x 1440 batch plot.
     const bool pictures_asked = !context_.png_pattern.empty() || !context_.svg_pattern.empty() ||
                                 !context_.pdf_pattern.empty();
-    devices.screen.set_drawing(presenter_ != nullptr || writer_ == nullptr || !pictures_asked ||
-                               writer_->needs_screen());
+    // Nor is it drawn for a presenter that draws the plot afresh (smooth
+    // pictures, text cells): at every key of the plot view that would be
+    // a tenth of the frame.
+    const bool files_need_screen = writer_ == nullptr || !pictures_asked || writer_->needs_screen();
+    devices.screen.set_drawing(presenter_ != nullptr ? presenter_->needs_screen_picture() ||
+                                                           (pictures_asked && files_need_screen)
+                                                     : files_need_screen);
     open_graphics(printing);
     DrawDevice device(devices.screen, devices.canvas, settings);
     device.set_page_open(page_open_);

@@ -227,7 +227,10 @@ void TerminalPresenter::begin_showing() {
 void TerminalPresenter::keep_picture(int width, int height, const unsigned char* rgb) {
     width_ = width;
     height_ = height;
-    picture_.assign(rgb, rgb + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    if (rgb == nullptr)
+        picture_.clear();
+    else
+        picture_.assign(rgb, rgb + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
 }
 
 void TerminalPresenter::show_picture(int width, int height, const unsigned char* rgb) {
@@ -255,7 +258,7 @@ void TerminalPresenter::redraw() {
 }
 
 void TerminalPresenter::draw() {
-    if (picture_.empty()) return;
+    if (picture_.empty() && !plot_) return;
     int columns = 80, rows = 24;
     if (terminal_.cell_size) terminal_.cell_size(columns, rows);
     CellArea area{0, 0, columns, rows};
@@ -265,7 +268,7 @@ void TerminalPresenter::draw() {
     std::string civis = terminal::terminfo_text("civis");
     if (civis.empty()) civis = "\x1b[?25l";
     std::string text = "\x1b[0m\x1b[H\x1b[2J" + civis;
-    text += plot_ ? render_plot(*plot_, width_, height_, picture_.data(), area)
+    text += plot_ ? render_plot(*plot_, width_, height_, picture_.empty() ? nullptr : picture_.data(), area)
                   : render_image(width_, height_, picture_.data(), area);
     const int fd = terminal_.tty_fd ? terminal_.tty_fd() : STDOUT_FILENO;
     terminal::write_all(fd, text);

@@ -66,6 +66,9 @@ public:
     void show_picture(int width, int height, const unsigned char* rgb) override;
     void show_plot(const plot::PlotPicture& picture, int width, int height, const unsigned char* rgb) override;
     void end_picture() override;
+    // Only where the plot is shown as the graphics screen's picture; until
+    // the terminal is known (it is asked only once a picture is up), yes.
+    bool needs_screen_picture() override { return !graphics_ || shows_screen_picture(); }
     // Draws the picture on show again at the terminal's current size (after
     // a resize); does nothing when no picture is shown.
     void redraw();

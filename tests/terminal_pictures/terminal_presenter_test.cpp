@@ -98,7 +98,9 @@ private:
 TEST_F(PresenterOnPipe, TextCellPlotWithItsTitleBetweenLeavingAndComingBack) {
     TerminalPresenter presenter(terminal_, {"TERM=xterm-256color"});
     presenter.set_graphics(TerminalGraphics{});
-    presenter.show_plot(sample_plot(), 64, 48, rgb_.data());
+    // Text cells are drawn from the plot itself: no screen picture is needed.
+    EXPECT_FALSE(presenter.needs_screen_picture());
+    presenter.show_plot(sample_plot(), 64, 48, nullptr);
     presenter.redraw();  // a resize: drawn again, the console is not left twice
     presenter.end_picture();
     presenter.end_picture();
