@@ -1,8 +1,32 @@
 #include "core/worker_pool.h"
 
 #include <algorithm>
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace kelvorin {
+namespace {
+
+// How long a thread with nothing to do waits on the spot before sleeping.
+constexpr std::chrono::microseconds kSpinTime{50};
+
+// Waits on the spot until done() or kSpinTime has passed; whether done().
+template <class Done>
+bool spin_until(Done done) {
+    const auto give_up = std::chrono::steady_clock::now() + kSpinTime;
+    for (int round = 0;; ++round) {
+        if (done()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+        _mm_pause();
+#endif
+        if (round % 64 == 63 && std::chrono::steady_clock::now() > give_up) return done();
+    }
+}
+
+}  // namespace
 
 int WorkerPool::default_helpers() {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -44,7 +68,12 @@ void WorkerPool::helper_loop() {
     std::unique_lock<std::mutex> lock(mutex_);
     std::uint64_t seen = job_;
     for (;;) {
-        job_posted_.wait(lock, [&] { return stopping_ || job_ != seen; });
+        if (!stopping_ && job_ == seen) {
+            lock.unlock();
+            spin_until([&] { return stopping_ || job_ != seen; });
+            lock.lock();
+            job_posted_.wait(lock, [&] { return stopping_ || job_ != seen; });
+        }
         if (stopping_) return;
         seen = job_;
         work(lock);
@@ -76,7 +105,12 @@ void WorkerPool::run_parts(int parts, void* context, Call call) {
     ++job_;
     job_posted_.notify_all();
     work(lock);
-    job_done_.wait(lock, [&] { return parts_done_ == parts_; });
+    if (parts_done_ != parts_) {
+        lock.unlock();
+        spin_until([&] { return parts_done_ == parts; });
+        lock.lock();
+        job_done_.wait(lock, [&] { return parts_done_ == parts_; });
+    }
     // The helpers may still look at the job's fields only under the lock,
     // and find no part left.
     parts_ = 0;

@@ -5,9 +5,13 @@
 // alike, each taking the next part not yet taken, and returns when every
 // part is done; an exception thrown by a part is thrown again by run()
 // after the others have finished. One job at a time: run() is called from
-// one thread only (the session's), never from inside a task.
+// one thread only (the session's), never from inside a task. A thread that
+// has nothing to do waits a few tens of microseconds on the spot before it
+// sleeps: a picture's drawing is followed at once by its encoding, and a
+// sleeping thread can take far longer than that to wake on a busy machine.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -51,11 +55,13 @@ private:
     std::condition_variable job_posted_;
     std::condition_variable job_done_;
     std::vector<std::thread> helpers_;
-    bool stopping_ = false;
-    std::uint64_t job_ = 0;  // counts the jobs posted
+    // Written under the lock; also read without it while waiting briefly.
+    std::atomic<bool> stopping_{false};
+    std::atomic<std::uint64_t> job_{0};  // counts the jobs posted
+    std::atomic<int> parts_done_{0};
     void* context_ = nullptr;
     Call call_ = nullptr;
-    int parts_ = 0, next_part_ = 0, parts_done_ = 0;
+    int parts_ = 0, next_part_ = 0;
     std::exception_ptr failure_;
 };
 
