@@ -37,7 +37,7 @@ struct Flattened : PictureDevice {
         segments.push_back({color, x, y, nx, ny});
         x = nx, y = ny;
     }
-    void text(std::string_view t, TextRole role, const TextBox& box) override {
+    void text(std::string_view t, TextRole role, const TextAnchor&, const TextBox& box) override {
         texts.push_back({color, std::string(t), role, box});
     }
 
