@@ -44,7 +44,9 @@ std::optional<PageGeometry> page_geometry(int printer_resolution, double print_w
 // screen fonts.
 bool plot_needs_text(const PlotSettings& settings);
 
-// The drawing devices of a plot and the printer's soft fonts.
+// What a plot is recorded in and replayed to: the picture, the graphics
+// screen (whose fonts also measure the texts while recording) and the
+// printed page with its soft fonts.
 struct PlotDevices {
     GraphicsScreen screen;
     RasterCanvas canvas;
