@@ -1,8 +1,8 @@
 // LivePlot: the current plot drawn again for the area beside the console,
 // with no effect on anything else. It has its own frame, point buffer,
-// recorded picture and the graphics screen it replays that to; its messages are kept for the area
-// instead of going to the message lines; it never prints, writes no files,
-// writes no trace and never waits.
+// recorded picture and the graphics screen it replays that to; its messages
+// are kept for the area instead of going to the message lines; it never
+// prints, writes no files, writes no trace and never waits.
 //
 // plot_signature gives, as bytes, everything a plot depends on (the
 // functions, parameters, domain, point count, plot switches, colours,
