@@ -375,7 +375,7 @@ std::unique_ptr<CompiledProgram, CompiledProgramDeleter> build_program(const Exp
         program->code.push_back({Op::Return, 0, 0.0});
         join_terms(program->code);
     } catch (const std::bad_alloc&) {
-        return nullptr;  // the evaluator walks the tree instead
+        return nullptr;  // evaluating the expression then fails with "Invalid expression"
     }
     return program;
 }
@@ -385,7 +385,9 @@ bool evaluate(const CompiledExpression& expression, double variable, double& res
     if (const CompiledProgram* program = expression.program()) {
         return run_program(*program, variable, result, context);
     }
-    return evaluate_tree(expression.root(), variable, result, context);
+    // Only a tree too deep to flatten, or one met when memory ran out, has no program.
+    if (expression) return fail(context, msg::kInvalidExpression);
+    return false;
 }
 
 bool run_program(const CompiledProgram& program, double variable, double& result, const EvaluationContext& context) {
