@@ -67,7 +67,7 @@ void write_palette(const std::filesystem::path& path, int width, int height, con
 TEST(PictureCompare, SamePixelsMatchHoweverPacked) {
     ScratchDirectory dir("compare");
     write_palette(dir.file("palette.png"), kWidth, kHeight, indices());
-    ASSERT_TRUE(render::write_png_rgb(dir.file("rgb.png").string(), kWidth, kHeight, rgb_of(indices()).data()));
+    ASSERT_TRUE(render::write_png_rgb(dir.file("rgb.png"), kWidth, kHeight, rgb_of(indices()).data()));
     ASSERT_NE(dir.read("palette.png"), dir.read("rgb.png"));
 
     const Comparison same = compare(dir.file("palette.png"), dir.file("rgb.png"));
@@ -81,7 +81,7 @@ TEST(PictureCompare, NamesTheFirstDifferingPixel) {
     std::vector<std::uint8_t> altered = indices();
     altered[1 * kWidth + 2] = 0;  // (2, 1)
     altered[2 * kWidth + 3] = 0;  // (3, 2)
-    ASSERT_TRUE(render::write_png_rgb(dir.file("actual.png").string(), kWidth, kHeight, rgb_of(altered).data()));
+    ASSERT_TRUE(render::write_png_rgb(dir.file("actual.png"), kWidth, kHeight, rgb_of(altered).data()));
 
     const Comparison differs = compare(dir.file("expected.png"), dir.file("actual.png"));
     EXPECT_EQ(differs.status, 1);

@@ -38,7 +38,8 @@ public:
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
-    std::filesystem::path file(const std::string& name) const { return path / name; }
+    // The path of name inside the directory, as text for building commands.
+    std::string file(const std::string& name) const { return (path / name).string(); }
     void write(const std::string& name, std::string_view text) const { write_file(path / name, text); }
     std::string read(const std::string& name) const { return read_file(path / name); }
 
