@@ -25,16 +25,15 @@ if ! diff -r -u -x pictures "$expected" "$actual" > "$report"; then
 fi
 
 # The pictures: the same names on both sides, each with the same pixels.
-list_pictures() { [ -d "$1/pictures" ] && ( cd "$1/pictures" && find . -type f -name '*.png' | sort ) || true; }
+list_pictures() { [ -d "$1/pictures" ] && ( cd "$1/pictures" && find . -type f -name '*.png' | sed 's|^\./||' | sort ) || true; }
 list_pictures "$expected" > "$work/$name/expected-pictures"
 list_pictures "$actual" > "$work/$name/actual-pictures"
 if ! cmp -s "$work/$name/expected-pictures" "$work/$name/actual-pictures"; then
     failed=1
     echo "golden: $name: the pictures written differ (- expected, + actual):"
-    diff -u "$work/$name/expected-pictures" "$work/$name/actual-pictures" | sed -n '/^[-+]\./p'
+    diff "$work/$name/expected-pictures" "$work/$name/actual-pictures" | sed -n 's/^< /- /p; s/^> /+ /p'
 fi
 while IFS= read -r picture; do
-    picture=${picture#./}
     [ -f "$actual/pictures/$picture" ] || continue
     if ! "$compare" "$expected/pictures/$picture" "$actual/pictures/$picture" > "$work/$name/compare" 2>&1; then
         failed=1
