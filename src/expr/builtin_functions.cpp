@@ -1,6 +1,7 @@
 #include "expr/builtin_functions.h"
 
 #include <cmath>
+#include <utility>
 
 #include "expr/higher_functions.h"
 
@@ -191,7 +192,60 @@ constexpr std::array<const BuiltinEntry*, kLastCode + 1> kByCode = [] {
     return by_code;
 }();
 
+// Check number Check of row Row at run time; true, naming its message, when
+// it refuses the arguments. The row is known when compiling, so the check's
+// address is a constant and its test is inlined (or left out for a check
+// the run time does not make).
+template <std::size_t Row, std::size_t Check>
+bool refused_at_run_time(double a, double b, double c, const MessageEntry<>*& refusal) {
+    constexpr const BuiltinCheck& check = kTable[Row].rule.checks[Check];
+    if constexpr (check.refuses != nullptr && check.run_message != nullptr) {
+        if (check.refuses(a, b, c)) {
+            refusal = check.run_message;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The run time of one row: its checks in order, then its value.
+template <std::size_t Row>
+bool run_row(double a, double b, double c, double& value, Messages& messages, const MessageEntry<>*& refusal) {
+    if (refused_at_run_time<Row, 0>(a, b, c, refusal) || refused_at_run_time<Row, 1>(a, b, c, refusal) ||
+        refused_at_run_time<Row, 2>(a, b, c, refusal))
+        return false;
+    constexpr const BuiltinRule& rule = kTable[Row].rule;
+    if (rule.value(a, b, c, value, messages)) return true;
+    refusal = rule.no_value.run_message;
+    return false;
+}
+
+using RunRow = bool (*)(double, double, double, double&, Messages&, const MessageEntry<>*&);
+
+// The routine of each code's first row; index 0 unused.
+template <std::size_t... Rows>
+constexpr std::array<RunRow, kLastCode + 1> make_run_rows(std::index_sequence<Rows...>) {
+    constexpr RunRow by_row[] = {&run_row<Rows>...};
+    std::array<RunRow, kLastCode + 1> by_code{};
+    for (std::size_t row = 0; row < kTable.size(); ++row) {
+        RunRow& slot = by_code[static_cast<std::size_t>(kTable[row].code)];
+        if (slot == nullptr) slot = by_row[row];
+    }
+    return by_code;
+}
+
+constexpr std::array<RunRow, kLastCode + 1> kRunRows = make_run_rows(std::make_index_sequence<kTable.size()>{});
+
 }  // namespace
+
+bool compute_at_run_time(int code, double a, double b, double c, double& value, Messages& messages,
+                         const MessageEntry<>*& refusal) {
+    if (code < 1 || code > kLastCode) {
+        refusal = &msg::kUnknownFunction;
+        return false;
+    }
+    return kRunRows[static_cast<std::size_t>(code)](a, b, c, value, messages, refusal);
+}
 
 int truncate_to_int16(double value) {
     // Orders outside the 16-bit range are clamped to it and NaN gives 0, never undefined behaviour.

@@ -86,6 +86,13 @@ const BuiltinEntry* find_builtin(std::string_view name);
 // The entry of a function code; null for a code outside 1..44.
 const BuiltinEntry* builtin_for_code(int code);
 
+// Computes function `code` with the run-time checks. True with the value;
+// false with `refusal` naming the message to show, or null when the value
+// routine has shown its own. Each row is compiled into a routine of its own,
+// its checks and value inlined, so that a call costs one jump.
+bool compute_at_run_time(int code, double a, double b, double c, double& value, Messages& messages,
+                         const MessageEntry<>*& refusal);
+
 // Argument count for a function code; 0 for a code outside 1..44.
 int builtin_arg_count(int code);
 

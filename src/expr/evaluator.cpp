@@ -31,18 +31,13 @@ bool read_parameter(int number, double& value, const EvaluationContext& context)
 }
 
 bool evaluate_call(int code, double a, double b, double c, double& result, const EvaluationContext& context) {
-    const BuiltinEntry* entry = builtin_for_code(code);
-    if (!entry) return fail(context, msg::kUnknownFunction);
-    const BuiltinRule& rule = entry->rule;
-    for (const BuiltinCheck& check : rule.checks) {
-        if (check.refuses && check.run_message && check.refuses(a, b, c)) return fail(context, *check.run_message);
-    }
     SilentMessages silent;
     Messages& messages = context.messages ? *context.messages : silent;
+    const MessageEntry<>* refusal = nullptr;
     double value = 0.0;
-    if (!rule.value(a, b, c, value, messages)) {
-        // Without a message of its own in the table, the routine has shown one.
-        if (rule.no_value.run_message) return fail(context, *rule.no_value.run_message);
+    if (!compute_at_run_time(code, a, b, c, value, messages, refusal)) {
+        // Without a refusal the value routine has shown its own message.
+        if (refusal) show_evaluation_message(context, *refusal);
         return false;
     }
     result = value;
