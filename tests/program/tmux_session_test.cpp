@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "program/tmux_pane.h"
+#include "support/scratch_files.h"
 
 namespace {
 
@@ -22,9 +23,8 @@ TEST(TerminalSession, ConsoleRunsInARealTerminalAndGivesItBack) {
     const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
     ASSERT_TRUE(std::filesystem::exists(program));
     // An empty directory, so no KELVORIN.INI is found.
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kelvorin-tmux-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const kelvorin::test_support::ScratchDirectory scratch("tmux");
+    const std::filesystem::path& dir = scratch.path;
 
     TmuxPane pane("console");
     pane.tmux("-f /dev/null new-session -d -s kt -x 80 -y 25 "
@@ -92,7 +92,6 @@ TEST(TerminalSession, ConsoleRunsInARealTerminalAndGivesItBack) {
     screen = pane.capture();
     // The console is gone: no frame left on the shell's screen.
     EXPECT_EQ(screen.find("\u2502"), std::string::npos) << screen;
-    std::filesystem::remove_all(dir);
 }
 
 // A signal that ends the program still gives the terminal back: the
@@ -100,9 +99,8 @@ TEST(TerminalSession, ConsoleRunsInARealTerminalAndGivesItBack) {
 TEST(TerminalSession, FatalSignalsRestoreTheTerminal) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kelvorin-tmux-sig-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const kelvorin::test_support::ScratchDirectory scratch("tmux-signal");
+    const std::filesystem::path& dir = scratch.path;
     const std::filesystem::path pid_file = dir / "pid";
     for (const char* signal_name : {"TERM", "SEGV"}) {
         SCOPED_TRACE(signal_name);
@@ -125,7 +123,6 @@ TEST(TerminalSession, FatalSignalsRestoreTheTerminal) {
         EXPECT_TRUE(pane.wait_for("tty-sane")) << pane.capture();
         EXPECT_EQ(pane.capture().find("F5=Run example"), std::string::npos) << pane.capture();
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
