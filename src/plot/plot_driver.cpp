@@ -176,7 +176,8 @@ bool PlotDriver::screen_wanted() const {
                                 !context_.pdf_pattern.empty();
     const bool files_need_screen = writer_ == nullptr || !pictures_asked || writer_->needs_screen();
     // Nor for a presenter that draws the plot afresh (smooth pictures, text
-    // cells): at every key of the plot view that would be a tenth of the frame.
+    // cells), which would otherwise be drawn again, unseen, at every key of
+    // the plot view.
     if (presenter_ != nullptr) return presenter_->needs_screen_picture() || (pictures_asked && files_need_screen);
     return files_need_screen;
 }
