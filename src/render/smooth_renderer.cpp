@@ -541,6 +541,7 @@ struct SmoothRenderer::Bands {
     };
     int width = 0, height = 0;
     std::vector<Band> bands;
+    PreparedPicture prepared;
 
     Bands() = default;
     Bands(const Bands&) = delete;
@@ -663,14 +664,21 @@ const SmoothRenderer::Font* SmoothRenderer::font() {
 std::shared_ptr<const PreparedPicture> SmoothRenderer::prepare(const plot::PlotPicture& picture, int width,
                                                                int height) {
     auto prepared = std::make_shared<PreparedPicture>();
-    prepared->area = picture_area(width, height);
-    prepared->background = picture.background();
+    prepare_into(*prepared, picture, width, height);
+    return prepared;
+}
+
+void SmoothRenderer::prepare_into(PreparedPicture& prepared, const plot::PlotPicture& picture, int width,
+                                  int height) {
+    prepared.steps.clear();
+    prepared.texts.clear();
+    prepared.area = picture_area(width, height);
+    prepared.background = picture.background();
     const Font* font = picture.texts().empty() ? nullptr : this->font();
-    prepared->face = font ? font->face : nullptr;
-    PreparingDevice device(*prepared, font ? font->ft_face : nullptr);
+    prepared.face = font ? font->face : nullptr;
+    PreparingDevice device(prepared, font ? font->ft_face : nullptr);
     picture.replay(device);
     device.stroke();
-    return prepared;
 }
 
 void SmoothRenderer::draw(cairo_t* cr, const plot::PlotPicture& picture, int width, int height,
@@ -719,7 +727,9 @@ bool SmoothRenderer::render_bands(const plot::PlotPicture& picture, int width, i
     if ((bands_->width != width || bands_->height != height || bands_->bands.size() != static_cast<std::size_t>(parts)) &&
         !bands_->make(width, height, parts))
         return false;
-    const std::shared_ptr<const PreparedPicture> prepared = prepare(picture, width, height);
+    // The calls are prepared into the lists kept from the last picture.
+    prepare_into(bands_->prepared, picture, width, height);
+    const PreparedPicture* prepared = &bands_->prepared;
     rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     std::atomic<bool> drawn{true};
     workers_->run(parts, [&](int part) {

@@ -103,6 +103,7 @@ private:
     // The font, loaded on first use; null when it cannot be.
     const Font* font();
     bool render_bands(const plot::PlotPicture& picture, int width, int height, std::vector<std::uint8_t>& rgb);
+    void prepare_into(PreparedPicture& prepared, const plot::PlotPicture& picture, int width, int height);
 
     FontFinder find_font_;
     std::unique_ptr<Font> font_;
