@@ -1,5 +1,8 @@
 #include "core/worker_pool.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -36,7 +39,17 @@ int WorkerPool::default_helpers() {
 WorkerPool::WorkerPool(int helpers) {
     helpers = std::max(helpers, 0);
     helpers_.reserve(static_cast<std::size_t>(helpers));
+    // The helpers take none of the signals sent to the process (interrupts,
+    // hang-ups, window changes): those reach the session's thread, which
+    // holds them back while it writes what their handlers read. A fault
+    // still reaches the helper that causes it. New threads start with the
+    // mask of the thread that makes them.
+    sigset_t outside, previous;
+    sigfillset(&outside);
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&outside, fault);
+    pthread_sigmask(SIG_BLOCK, &outside, &previous);
     for (int i = 0; i < helpers; ++i) helpers_.emplace_back([this] { helper_loop(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 WorkerPool::~WorkerPool() {
@@ -66,7 +79,9 @@ void WorkerPool::work(std::unique_lock<std::mutex>& lock) {
 
 void WorkerPool::helper_loop() {
     std::unique_lock<std::mutex> lock(mutex_);
-    std::uint64_t seen = job_;
+    // Jobs are counted from 1: a job posted before this thread got going is
+    // still joined.
+    std::uint64_t seen = 0;
     for (;;) {
         if (!stopping_ && job_ == seen) {
             lock.unlock();

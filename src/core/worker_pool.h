@@ -9,6 +9,7 @@
 // has nothing to do waits a few tens of microseconds on the spot before it
 // sleeps: a picture's drawing is followed at once by its encoding, and a
 // sleeping thread can take far longer than that to wake on a busy machine.
+// Signals sent to the process never go to the pool's threads.
 #pragma once
 
 #include <atomic>

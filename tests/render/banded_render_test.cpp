@@ -2,8 +2,14 @@
 // same picture drawn whole, also on surfaces kept from earlier pictures,
 // and the worker pool that shares out the bands must run every part once,
 // also after an exception.
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -116,6 +122,36 @@ TEST(WorkerPool, EveryPartRunsOnceAndFailuresComeBackToTheCaller) {
         pool.run(3, [&](int) { ++after; });
         EXPECT_EQ(after, 3) << "the pool works on after a failure";
     }
+}
+
+// An interrupt sent to the program must reach the session's thread, never
+// a helper (which could take it while the session holds it back); a fault
+// still reaches the helper that causes it.
+TEST(WorkerPool, HelpersTakeNoSignalsSentToTheProcess) {
+    WorkerPool pool(1);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> helper_parts{0};
+    std::atomic<bool> interrupts_blocked{true}, faults_open{true};
+    pool.run(2, [&](int) {
+        if (std::this_thread::get_id() == caller) {
+            // Held until the helper has taken the other part, however busy the machine.
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (helper_parts == 0 && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+            return;
+        }
+        sigset_t mask;
+        pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        if (!(sigismember(&mask, SIGINT) && sigismember(&mask, SIGWINCH) && sigismember(&mask, SIGTERM)))
+            interrupts_blocked = false;
+        if (sigismember(&mask, SIGSEGV)) faults_open = false;
+        ++helper_parts;
+    });
+    ASSERT_GT(helper_parts, 0);
+    EXPECT_TRUE(interrupts_blocked);
+    EXPECT_TRUE(faults_open);
+    sigset_t mine;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mine);
+    EXPECT_FALSE(sigismember(&mine, SIGINT)) << "the caller's mask is left as it was";
 }
 
 }  // namespace
