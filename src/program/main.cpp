@@ -24,7 +24,8 @@ constexpr const char* kUsage =
     "\n"
     "  command-file    command file to run after KELVORIN.INI (default extension .FUN)\n"
     "  --batch         no screen: commands from the file, then standard input;\n"
-    "                  messages to standard error, tables to standard output;\n"
+    "                  messages to standard error; CALCULATE values and\n"
+    "                  tables to standard output;\n"
     "                  exit status 0 when no command showed an error, else 1\n"
     "  -q, --quiet     in batch mode show only error messages\n"
     "  --png PATTERN   also write every plot as a PNG file (%d becomes the plot number,\n"
@@ -93,6 +94,7 @@ int run_batch(const Options& options) {
     session->attach_console(console);
     pictures.attach(*session);
     messages.follow_origin(session->command_origin);
+    messages.send_answers_to(output);
     const int status = kelvorin::run_program(*session, options.command_file, false);
     // Text that never reached standard output fails the run.
     const bool delivered = output.flush() && !output.ever_failed();

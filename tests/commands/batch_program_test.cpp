@@ -68,8 +68,9 @@ TEST(BatchProgram, StandardInputTableAndMessages) {
     TemporaryDirectory dir;
     const ProgramRun run = run_kelvorin({"--batch"}, "y1 = x^2\nDOMAIN 0,1\nNUM 3\nCALC 2*3\nPAUSE\nDISPLAY hi\nHELP\nTAB\ngrid\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "6\nhi\nParameter should be ON or OFF\n");
+    EXPECT_EQ(run.err, "hi\nParameter should be ON or OFF\n");
     EXPECT_EQ(run.out,
+              "6\n"
               "\nPoint        X            Y1     "
               "\n-----   -----------   -----------\n"
               "   0          0.000         0.000\n"
@@ -83,7 +84,23 @@ TEST(BatchProgram, StartUpFileThenCommandFileThenInputThenExit) {
     dir.write("job.fun", "CALC 2\nDO missing\nCALC 99\n");
     const ProgramRun run = run_kelvorin({"--batch", "job", "ignored"}, "CALC 3\nexit\nCALC 4\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kelvorin.ini:1: 1\njob.fun:1: 2\njob.fun:2: Unable to open file missing.FUN\n3\n");
+    EXPECT_EQ(run.err, "job.fun:2: Unable to open file missing.FUN\n");
+    EXPECT_EQ(run.out, "1\n2\n3\n");
+}
+
+// CALCULATE's value is the answer a script asked for: one bare line on
+// standard output that --quiet keeps, in order with the point tables, while
+// its errors stay on standard error.
+TEST(BatchProgram, CalculatedValuesGoToStandardOutput) {
+    TemporaryDirectory dir;
+    const ProgramRun run =
+        run_kelvorin({"--batch", "-q"},
+                     "CALC 2*PI\nCALC 1/0\nCALC -1E300*1E300\nCALC 1E300*1E300-1E300*1E300\nY=X\nNUM 2\nTAB\nCALC 1E-5\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.rfind("6.28319\n-INF\nNAN\n\nPoint ", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - 7), "\n1E-05\n") << run.out;
+    EXPECT_EQ(run.err.find("6.28319"), std::string::npos);
+    EXPECT_NE(run.err.find("divide by zero"), std::string::npos) << run.err;
 }
 
 // A line cut by a length limit never runs its cut text: here a SAVE would
@@ -96,7 +113,8 @@ TEST(BatchProgram, OverlongLinesAreRefusedWhole) {
     const std::string typed = "SAVE " + std::string(90, 't') + "-\n" + std::string(90, 'u') + "-\n" + std::string(60, 'v');
     const ProgramRun run = run_kelvorin({"--batch", "job"}, typed + "\nCALC 1\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "job.fun:1: Command line is too long\nCommand line is too long\n1\n");
+    EXPECT_EQ(run.err, "job.fun:1: Command line is too long\nCommand line is too long\n");
+    EXPECT_EQ(run.out, "1\n");
     for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
         EXPECT_EQ(entry.path().filename().string().find(".FUN"), std::string::npos) << entry.path();
     }
@@ -107,7 +125,7 @@ TEST(BatchProgram, TableThatCannotBeWrittenFailsTheRun) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const ProgramRun full = run_kelvorin({"--batch"}, "Y=X\nTAB\nCALC 1\n", "/dev/full");
     EXPECT_NE(full.status, 0);
-    EXPECT_EQ(full.err, "Computing...\nUnable to write the point table\n1\n");
+    EXPECT_EQ(full.err, "Computing...\nUnable to write the point table\n");
     const ProgramRun fine = run_kelvorin({"--batch"}, "Y=X\nTAB\n");
     EXPECT_EQ(fine.status, 0);
 }

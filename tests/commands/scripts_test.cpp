@@ -68,12 +68,12 @@ TEST(ScriptExitStatus, ErrorsGiveOneAndTheRunGoesOnBadUsageGivesTwo) {
 TEST(ScriptMessages, CommandFileLinesArePlacedAsFileAndLine) {
     TemporaryDirectory dir;
     dir.write("outer.fun",
-              "CALC 1\n"
+              "DISPLAY 1\n"
               "DO sub/inner\n"
               "FOO\n"
               "Y=SIN(X)+ -\n"
               "  (1\n" +
-                  std::string(200, ' ') + "CALC 6\n"  // read in three pieces, all of line 6
+                  std::string(200, ' ') + "DISPLAY 6\n"  // read in three pieces, all of line 6
                   "BAR\n");
     dir.write("sub/inner.fun", "! the first line is a comment\nBAZ\n");
     const ScriptRun run = run_program_with("--batch outer", "QUX\n", dir);
@@ -117,7 +117,7 @@ TEST(ScriptMessages, KindDecidesQuietAndExitStatus) {
         bool error;
     };
     const std::vector<Case> cases = {
-        {"CALC 2*3\n", "6\n", false},
+        {"CALC 1/0\n", "Attempt to divide by zero\n", true},
         {"NUMPOINTS 1\n", "The minimum acceptable value is 2\n", true},
         {"DISPLAY Hello\n", "Hello\n", false},
         {"TITLE Waves\nY=X\nNUMPOINTS 20\nTAB\n", "Computing...\nWaves\n", false},
