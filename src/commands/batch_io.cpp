@@ -46,8 +46,16 @@ bool StreamTextOutput::flush() {
 
 int BatchConsole::read_command_line(std::string& line) {
     line.clear();
+    lines_read_ = true;
     if (input_ == nullptr || !read_physical_line(input_, inside_line_, line)) return kKeyClosed;
     return 0;
+}
+
+std::FILE* BatchConsole::take_input_for_data() {
+    if (lines_read_) return nullptr;
+    std::FILE* input = input_;
+    input_ = nullptr;
+    return input;
 }
 
 }  // namespace kelvorin

@@ -77,10 +77,13 @@ public:
     void start_example() override {}
     bool example_running() const override { return false; }
     void beep() override {}
+    // Standard input, before its first command line was read.
+    std::FILE* take_input_for_data() override;
 
 private:
     std::FILE* input_;
     bool inside_line_ = false;
+    bool lines_read_ = false;
 };
 
 }  // namespace kelvorin

@@ -105,6 +105,7 @@ int run_batch(const Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
+    bool command_file_named = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
@@ -146,8 +147,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kelvorin: unknown option %s\n", arg);
             std::fputs(kUsage, stderr);
             return 2;
-        } else if (!options.command_file) {
-            options.command_file = arg;
+        } else if (!command_file_named) {
+            command_file_named = true;
+            // "-" is standard input, whose lines are read anyway after a command file.
+            if (std::strcmp(arg, "-") != 0) options.command_file = arg;
         }
         // Further command-file arguments are ignored.
     }

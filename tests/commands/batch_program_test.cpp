@@ -323,6 +323,22 @@ TEST(DataProgram, PipesThroughStandardInputAndOtherDescriptors) {
     EXPECT_NE(descriptor.out.find(kTwoPointTable), std::string::npos) << descriptor.out;
 }
 
+// "-" is standard input: as the command file (the lines read anyway), and as
+// DATA's file while a command file runs. Once read as data, standard input
+// has no command lines left; once it gave command lines, it holds no data.
+TEST(DataProgram, DashIsStandardInput) {
+    testing::TemporaryDirectory dir;
+    dir.write("job.fun", "DATA - ! the levels\nTAB\nDATA -\n");
+    const ProgramRun data = run_shell("printf '1 2\\n3 4\\n' | \"$KELVORIN_PROGRAM\" --batch job");
+    EXPECT_EQ(data.status, 1);
+    EXPECT_NE(data.out.find(kTwoPointTable), std::string::npos) << data.out << data.err;
+    EXPECT_EQ(data.err, "job.fun:3: Unable to open data file\n");
+    const ProgramRun typed = run_shell("printf 'CALC 5\\nDATA -\\n1 2\\n' | \"$KELVORIN_PROGRAM\" --batch - ignored");
+    EXPECT_EQ(typed.status, 1);
+    EXPECT_EQ(typed.out, "5\n");
+    EXPECT_EQ(typed.err, "Unable to open data file\nUnrecognized command\n");
+}
+
 TEST(DataProgram, RefusedFileKeepsTheTableAndTheSavedName) {
     testing::TemporaryDirectory dir;
     dir.write("good.dat", "1 2\n3 4\n");
