@@ -43,7 +43,8 @@ constexpr const char* kUsage =
     "The environment variable KELVORIN names a directory searched for files.\n"
     "KELVORIN.INI runs first when found: in the current directory, the KELVORIN\n"
     "directory, or $XDG_CONFIG_HOME/kelvorin (default ~/.config/kelvorin).\n"
-    "Bad usage exits with status 2.\n";
+    "Bad usage, and a terminal that cannot place the cursor (TERM=dumb, unset\n"
+    "or unknown) without --batch, exit with status 2.\n";
 
 struct Options {
     bool batch = false;

@@ -323,6 +323,26 @@ TEST(DataProgram, PipesThroughStandardInputAndOtherDescriptors) {
     EXPECT_NE(descriptor.out.find(kTwoPointTable), std::string::npos) << descriptor.out;
 }
 
+// Without a terminal type that can place the cursor the console does not
+// start: one line on standard error, status 2, before any terminal is opened.
+TEST(ConsoleProgram, RefusesTerminalsThatCannotPlaceTheCursor) {
+    TemporaryDirectory dir;
+    const std::pair<const char*, const char*> cases[] = {
+        {"TERM=dumb", "the terminal \"dumb\" cannot place the cursor"},
+        {"TERM=", "TERM is not set"},
+        {"-u TERM", "TERM is not set"},
+        {"TERM=no-such-terminal-type", "the terminal type \"no-such-terminal-type\" is not known"},
+    };
+    for (const auto& [setting, why] : cases) {
+        const ProgramRun run = run_shell(std::string("env ") + setting + " \"$KELVORIN_PROGRAM\" </dev/null");
+        EXPECT_EQ(run.status, 2) << setting;
+        EXPECT_EQ(run.err, std::string("kelvorin: ") + why +
+                               ", so the console cannot run; use --batch, with --text - for plots as text\n")
+            << setting;
+        EXPECT_EQ(run.out, "") << setting;
+    }
+}
+
 // "-" is standard input: as the command file (the lines read anyway), and as
 // DATA's file while a command file runs. Once read as data, standard input
 // has no command lines left; once it gave command lines, it holds no data.

@@ -95,6 +95,25 @@ TEST(TerminalSession, ConsoleRunsInARealTerminalAndGivesItBack) {
     std::filesystem::remove_all(dir);
 }
 
+// A terminal that cannot place the cursor is left as it was: the screen
+// keeps the shell's text, the modes are unchanged, and one line says why.
+TEST(TerminalSession, TerminalWithoutCursorPlacingIsLeftAlone) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
+    TmuxPane pane("dumb");
+    pane.tmux("-f /dev/null new-session -d -s kt -x 80 -y 25 \"env PS1='shell-ready> ' sh\"");
+    ASSERT_TRUE(pane.wait_for("shell-ready>")) << pane.capture();
+    pane.keys("-l 'echo kept-text; m=$(stty -g); TERM=dumb " + program +
+              "; echo status=$?; [ \"$m\" = \"$(stty -g)\" ] && echo modes kept'");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("\nmodes kept")) << pane.capture();
+    const std::string screen = pane.capture();
+    EXPECT_NE(screen.find("kept-text\nkelvorin: the terminal \"dumb\" cannot place the cursor"), std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("use --batch"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("status=2"), std::string::npos) << screen;
+}
+
 // A signal that ends the program still gives the terminal back: the
 // termios modes come back and the shell's screen returns.
 TEST(TerminalSession, FatalSignalsRestoreTheTerminal) {
