@@ -123,10 +123,11 @@ void PlotDriver::write_picture_files() {
         {PictureFormat::png, &context_.png_pattern},
         {PictureFormat::svg, &context_.svg_pattern},
         {PictureFormat::pdf, &context_.pdf_pattern},
+        {PictureFormat::text, &context_.text_pattern},
     };
     for (const auto& [format, pattern] : requests) {
         if (pattern->empty()) continue;
-        if (*pattern == kStandardOutputPattern && picture_count_ > 1) {
+        if (*pattern == kStandardOutputPattern && picture_count_ > 1 && format != PictureFormat::text) {
             // The first plot went to standard output; a second one after it
             // would make the stream unreadable.
             context_.messages.show_message(msg::kOnlyFirstPlotToStandardOutput);
@@ -152,7 +153,7 @@ bool PlotDriver::draw_plot(bool print_once) {
     // it: for smooth picture files alone its lines and letters cost about
     // 0.8 ms of CPU, of about 20 ms for a whole 1920 x 1440 batch plot.
     const bool pictures_asked = !context_.png_pattern.empty() || !context_.svg_pattern.empty() ||
-                                !context_.pdf_pattern.empty();
+                                !context_.pdf_pattern.empty() || !context_.text_pattern.empty();
     devices.screen.set_drawing(presenter_ != nullptr || writer_ == nullptr || !pictures_asked ||
                                writer_->needs_screen());
     open_graphics(printing);

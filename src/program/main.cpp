@@ -3,6 +3,7 @@
 // console. Both write the --png, --svg and --pdf pictures of every plot.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,7 +50,7 @@ constexpr const char* kUsage =
 struct Options {
     bool batch = false;
     bool quiet = false;
-    std::string png_pattern, svg_pattern, pdf_pattern;
+    std::string png_pattern, svg_pattern, pdf_pattern, text_pattern;
     kelvorin::render::PictureFileOptions pictures;
     bool live = true;
     std::optional<std::string> command_file;
@@ -66,6 +67,7 @@ public:
         session.png_pattern = options_.png_pattern;
         session.svg_pattern = options_.svg_pattern;
         session.pdf_pattern = options_.pdf_pattern;
+        session.text_pattern = options_.text_pattern;
         session.plot_driver().set_picture_writer(&writer_);
     }
 
@@ -80,6 +82,22 @@ private:
                                                    if (session_ != nullptr) session_->messages.show_message(message);
                                                }};
 };
+
+// --color=WHEN, with the other words GNU programs take for each.
+bool parse_colour_choice(const char* when, kelvorin::render::ColourChoice& choice) {
+    using kelvorin::render::ColourChoice;
+    const auto is = [when](std::initializer_list<const char*> words) {
+        for (const char* word : words) {
+            if (std::strcmp(when, word) == 0) return true;
+        }
+        return false;
+    };
+    if (is({"auto", "tty", "if-tty"})) choice = ColourChoice::automatic;
+    else if (is({"always", "yes", "force"})) choice = ColourChoice::always;
+    else if (is({"never", "no", "none"})) choice = ColourChoice::never;
+    else return false;
+    return true;
+}
 
 // Batch mode: the exit status is 1 once any command showed an error, even
 // when the run ended through EXIT.
@@ -123,7 +141,8 @@ int main(int argc, char** argv) {
             options.quiet = true;
         } else if (std::strcmp(arg, "--classic") == 0) {
             options.pictures.classic = true;
-        } else if (std::strcmp(arg, "--png") == 0 || std::strcmp(arg, "--svg") == 0 || std::strcmp(arg, "--pdf") == 0) {
+        } else if (std::strcmp(arg, "--png") == 0 || std::strcmp(arg, "--svg") == 0 || std::strcmp(arg, "--pdf") == 0 ||
+                   std::strcmp(arg, "--text") == 0) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "kelvorin: %s needs a file name pattern\n", arg);
                 std::fputs(kUsage, stderr);
@@ -131,8 +150,25 @@ int main(int argc, char** argv) {
             }
             std::string& pattern = arg[2] == 'p' && arg[3] == 'n' ? options.png_pattern
                                    : arg[2] == 's'                ? options.svg_pattern
+                                   : arg[2] == 't'                ? options.text_pattern
                                                                   : options.pdf_pattern;
             pattern = argv[++i];
+        } else if (std::strcmp(arg, "--cells") == 0) {
+            if (i + 1 >= argc || !kelvorin::render::parse_picture_size(argv[i + 1], options.pictures.text_columns,
+                                                                       options.pictures.text_rows,
+                                                                       kelvorin::render::kLargestTextSide)) {
+                std::fprintf(stderr, "kelvorin: --cells needs COLUMNSxROWS, each from 1 to %d\n",
+                             kelvorin::render::kLargestTextSide);
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            ++i;
+        } else if (std::strcmp(arg, "--color") == 0 || std::strncmp(arg, "--color=", 8) == 0) {
+            if (!parse_colour_choice(arg[7] == '=' ? arg + 8 : "always", options.pictures.text_colour)) {
+                std::fprintf(stderr, "kelvorin: --color takes auto, always or never, not '%s'\n", arg + 8);
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
         } else if (std::strcmp(arg, "--no-live") == 0) {
             options.live = false;
         } else if (std::strcmp(arg, "--size") == 0) {
@@ -158,6 +194,8 @@ int main(int argc, char** argv) {
     if (options.batch) {
         return run_batch(options);
     }
+    // Text on standard output would garble the console's screen on the same terminal.
+    options.pictures.console_on_terminal = true;
     PictureFiles pictures(options);
     return kelvorin::program::run_console_program(
         {options.command_file, options.png_pattern,

@@ -249,6 +249,77 @@ TEST(BatchProgram, PngPatternWritesEveryPlot) {
     EXPECT_FALSE(std::filesystem::exists(dir.path / "plot3.png"));
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// Characters, not bytes: a braille cell is three bytes of UTF-8.
+std::size_t characters_in(const std::string& line) {
+    return static_cast<std::size_t>(
+        std::count_if(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// --text: every plot as lines of text cells, on standard output one after
+// another with a blank line between, or in files named by the pattern. On
+// a file or pipe it holds no escape sequence unless colour is forced.
+TEST(BatchProgram, TextPlotsOnStandardOutputAndInFiles) {
+    TemporaryDirectory dir;
+    const std::string plots = "TITLE Waves\nY=SIN(X)\nPLOT\nCALC 7\nPLOT\n";
+    const ProgramRun run = run_kelvorin({"--batch", "-q", "--text", "-", "--cells", "60x20"}, plots);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 20u + 1 + 1 + 20) << run.out;
+    EXPECT_EQ(lines[20], "7");
+    EXPECT_EQ(lines[21], "");
+    EXPECT_TRUE(std::equal(lines.begin(), lines.begin() + 20, lines.begin() + 22));
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_NE(run.out.find("Waves"), std::string::npos);
+    // Braille dots: U+2800 to U+28FF are E2 A0 80 to E2 A3 BF in UTF-8.
+    EXPECT_NE(run.out.find("\xe2\xa1"), std::string::npos);
+    for (const std::string& line : lines) {
+        EXPECT_LE(characters_in(line), 60u) << line;
+        EXPECT_TRUE(line.empty() || line.back() != ' ') << line;
+    }
+
+    const ProgramRun coloured = run_kelvorin({"--batch", "-q", "--text", "-", "--cells", "60x20", "--color=always"}, plots);
+    EXPECT_NE(coloured.out.find("\x1b[9"), std::string::npos);
+    EXPECT_EQ(lines_of(coloured.out).size(), lines.size());
+
+    // Files: the default 80 x 24 cells, never coloured unless asked.
+    const ProgramRun files = run_kelvorin({"--batch", "--text", "plot%d.txt", "--color=auto"}, plots);
+    EXPECT_EQ(files.status, 0) << files.err;
+    EXPECT_EQ(files.out, "7\n");
+    const std::string first = dir.read("plot1.txt");
+    EXPECT_EQ(lines_of(first).size(), 24u);
+    EXPECT_EQ(first.find('\x1b'), std::string::npos);
+    EXPECT_EQ(dir.read("plot2.txt"), first);
+}
+
+TEST(BatchProgram, TextOptionsThatAreRefused) {
+    TemporaryDirectory dir;
+    const std::vector<std::vector<std::string>> refused = {
+        {"--text"},          {"--cells"},           {"--cells", "80"},    {"--cells", "0x24"},
+        {"--cells", "-8x4"}, {"--cells", "80x24x"}, {"--cells", "9999x9"}, {"--color=sometimes"},
+        {"--color="},
+    };
+    for (const auto& arguments : refused) {
+        std::vector<std::string> all{"--batch"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        const ProgramRun run = run_kelvorin(all, "CALC 1\n");
+        EXPECT_EQ(run.status, 2) << arguments.back();
+        EXPECT_EQ(run.out, "") << arguments.back();
+        EXPECT_NE(run.err.find("Usage:"), std::string::npos) << arguments.back();
+    }
+    for (const char* when : {"--color", "--color=never", "--color=auto", "--color=always"}) {
+        EXPECT_EQ(run_kelvorin({"--batch", when}, "CALC 1\n").out, "1\n") << when;
+    }
+}
+
 }  // namespace
 }  // namespace kelvorin
 
