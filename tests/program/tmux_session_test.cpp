@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -112,6 +114,37 @@ TEST(TerminalSession, TerminalWithoutCursorPlacingIsLeftAlone) {
         << screen;
     EXPECT_NE(screen.find("use --batch"), std::string::npos) << screen;
     EXPECT_NE(screen.find("status=2"), std::string::npos) << screen;
+}
+
+// --text - on a terminal: the plot fills the terminal but for a row left
+// for the prompt, coloured unless NO_COLOR is set.
+TEST(TerminalSession, TextPlotTakesTheTerminalsSizeAndColours) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kelvorin-tmux-text-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    for (const std::string no_colour : {"", "1"}) {
+        SCOPED_TRACE("NO_COLOR=" + no_colour);
+        {
+            std::ofstream script(dir / "run.sh");
+            script << "printf 'TITLE Waves\\nY=SIN(X)\\nPLOT\\n' | NO_COLOR=" << no_colour << " " << program
+                   << " --batch -q --text -\nprintf end-of-run\nsleep 60\n";
+        }
+        TmuxPane pane("text" + no_colour);
+        pane.tmux("-f /dev/null new-session -d -s kt -x 100 -y 30 \"sh " + (dir / "run.sh").string() + "\"");
+        ASSERT_TRUE(pane.wait_for("end-of-run")) << pane.capture();
+        const std::string screen = pane.capture();
+        const int rows = std::atoi(pane.tmux("display -p -t kt '#{pane_height}'").c_str());
+        ASSERT_GT(rows, 25);
+        EXPECT_EQ(std::count(screen.begin(), screen.begin() + static_cast<long>(screen.find("end-of-run")), '\n'),
+                  rows - 1)
+            << screen;
+        EXPECT_NE(screen.find("Waves"), std::string::npos) << screen;
+        const bool coloured = pane.capture_with_colours().find("\x1b[") != std::string::npos;
+        EXPECT_EQ(coloured, no_colour.empty());
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // A signal that ends the program still gives the terminal back: the
