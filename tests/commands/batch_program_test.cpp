@@ -187,15 +187,45 @@ TEST(BatchProgram, HelpVersionAndBadOptions) {
     TemporaryDirectory dir;
     const ProgramRun help = run_kelvorin({"--help"}, "");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("kelvorin [--batch [--quiet]] [--png|--svg|--pdf PATTERN] [--size WxH] [--classic] [command-file]"),
-              std::string::npos);
-    EXPECT_NE(help.out.find("--no-live"), std::string::npos);
+    // Every option is listed, each at the start of its own line.
+    for (const char* option : {"--batch", "-q, --quiet", "--png PATTERN", "--svg PATTERN", "--pdf PATTERN",
+                               "--text PATTERN", "--size WxH", "--cells COLSxROWS", "--color[=WHEN]", "--classic",
+                               "--no-live", "-h, --help", "--version"}) {
+        EXPECT_NE(help.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+    }
     const ProgramRun version = run_kelvorin({"--version"}, "");
     EXPECT_EQ(version.out.rfind("Kelvorin 3.3", 0), 0U);
     const ProgramRun bad = run_kelvorin({"--frobnicate"}, "");
     EXPECT_NE(bad.status, 0);
     const ProgramRun missing = run_kelvorin({"--png"}, "");
     EXPECT_NE(missing.status, 0);
+}
+
+// Each long option --help lists is also in the man page and in the bash,
+// zsh and fish completions.
+TEST(BatchProgram, ManPageAndCompletionsKnowEveryOption) {
+    TemporaryDirectory dir;
+    const std::string help = run_kelvorin({"--help"}, "").out;
+    const std::filesystem::path source = KELVORIN_TEST_SOURCE_DIR;
+    const std::string man = slurp(source / "man/kelvorin.1");
+    const std::string completions[] = {slurp(source / "scripts/kelvorin-completion.bash"),
+                                       slurp(source / "scripts/kelvorin-completion.zsh"),
+                                       slurp(source / "scripts/kelvorin-completion.fish")};
+    std::vector<std::string> options;
+    for (std::size_t at = help.find("\n  -"); at != std::string::npos; at = help.find("\n  -", at + 1)) {
+        const std::size_t start = help.find("--", at);
+        const std::size_t end = help.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", start + 2);
+        if (start < help.find('\n', at + 1)) options.push_back(help.substr(start + 2, end - start - 2));
+    }
+    ASSERT_GE(options.size(), 13u) << help;
+    for (const std::string& name : options) {
+        std::string in_man = "\\-\\-";
+        for (char c : name) in_man += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(man.find(in_man), std::string::npos) << name;
+        EXPECT_NE(completions[0].find("--" + name), std::string::npos) << "bash: " << name;
+        EXPECT_NE(completions[1].find("--" + name), std::string::npos) << "zsh: " << name;
+        EXPECT_NE(completions[2].find("-l " + name), std::string::npos) << "fish: " << name;
+    }
 }
 
 TEST(BatchProgram, HostileInputNeverCrashes) {
@@ -475,10 +505,10 @@ TEST(BatchProgram, PngTargetsThatAreNotPlainFiles) {
 
 TEST(StartUpFile, LookedForInTheUsersConfigurationDirectoryLast) {
     testing::TemporaryDirectory dir;
-    dir.write("home/.config/kelvorin/kelvorin.ini", "CALC 1\n");
-    dir.write("xdg/kelvorin/KELVORIN.INI", "CALC 2\n");
-    dir.write("lib/KELVORIN.INI", "CALC 3\n");
-    dir.write("here/KELVORIN.INI", "CALC 4\n");
+    dir.write("home/.config/kelvorin/kelvorin.ini", "DISPLAY 1\n");
+    dir.write("xdg/kelvorin/KELVORIN.INI", "DISPLAY 2\n");
+    dir.write("lib/KELVORIN.INI", "DISPLAY 3\n");
+    dir.write("here/KELVORIN.INI", "DISPLAY 4\n");
     dir.write("empty/.keep", "");
     const std::string home = "HOME='" + dir.path.string() + "/home' ";
     const std::string xdg = "XDG_CONFIG_HOME='" + dir.path.string() + "/xdg' ";
