@@ -46,9 +46,9 @@ TEST(ScriptExitStatus, ErrorsGiveOneAndTheRunGoesOnBadUsageGivesTwo) {
     };
     const std::vector<Case> cases = {
         {"clean script", "--batch --png p%d.png", "Y=SIN(X)\nPLOT\nTAB\nCALC 1\nSAVE s\nRESET\nEXIT\n", 0, "Save completed"},
-        {"unknown command", "--batch", "FOO\nCALC 7\n", 1, "Unrecognized command\n7\n"},
+        {"unknown command", "--batch", "FOO\nDISPLAY 7\n", 1, "Unrecognized command\n7\n"},
         {"bad expression", "--batch", "Y=SIN(\n", 1, "Missing right parenthesis"},
-        {"missing DO file", "--batch", "DO nonexist\nCALC 7\n", 1, "Unable to open file nonexist.FUN\n7\n"},
+        {"missing DO file", "--batch", "DO nonexist\nDISPLAY 7\n", 1, "Unable to open file nonexist.FUN\n7\n"},
         {"failing plot", "--batch", "Y=1/X\nDOMAIN -1,1\nNUMPOINTS 3\nPLOT\n", 1, "division by zero"},
         {"unwritable picture", "--batch --png missing/p.png", "Y=X\nPLOT\n", 1, "Unable to write file missing/p.png"},
         {"error before EXIT", "--batch", "FOO\nEXIT\n", 1, "Unrecognized command"},
