@@ -14,12 +14,12 @@
 #pragma once
 
 #include <array>
-#include <cstdarg>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/message_catalogue.h"
+#include "core/text_format.h"
 
 namespace kelvorin {
 
@@ -90,10 +90,5 @@ private:
     std::vector<Entry> entries_;
     std::vector<std::string> texts_;
 };
-
-// printf-style formatting into a std::string, for texts that are not
-// messages (a saved file's lines, a table row, a trace line).
-std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string format_text_va(const char* format, va_list args);
 
 }  // namespace kelvorin

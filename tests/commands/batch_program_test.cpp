@@ -21,6 +21,7 @@ extern char** environ;
 namespace kelvorin {
 namespace {
 
+using test_support::read_file;
 using testing::TemporaryDirectory;
 
 struct ProgramRun {
@@ -29,10 +30,6 @@ struct ProgramRun {
     std::string err;
 };
 
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Runs the program in the current directory with input as standard input;
 // standard output goes to stdout_path if given.
@@ -59,8 +56,8 @@ ProgramRun run_kelvorin(const std::vector<std::string>& arguments, const std::st
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    run.out = slurp(dir / "stdout.txt");
-    run.err = slurp(dir / "stderr.txt");
+    run.out = read_file(dir / "stdout.txt");
+    run.err = read_file(dir / "stderr.txt");
     return run;
 }
 
@@ -139,19 +136,19 @@ TEST(BatchProgram, TableWrittenToAFile) {
     const ProgramRun run = run_kelvorin(
         {"--batch"}, "Y1=X/3\nY2=X*X\nDOMAIN 0,1\nNUM 3\nTAB points.CSV\nTAB points.txt\nTAB\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(slurp("points.CSV"),
+    EXPECT_EQ(read_file("points.CSV"),
               "X,Y1,Y2\n"
               "0,0,0\n"
               "0.5,0.16666666666666666,0.25\n"
               "1,0.33333333333333331,1\n");
-    EXPECT_EQ(slurp("points.txt"), run.out);  // the same table TAB prints
+    EXPECT_EQ(read_file("points.txt"), run.out);  // the same table TAB prints
     EXPECT_NE(run.out.find("0.167"), std::string::npos);
 
     // Data files hold X, Y pairs: one function's table reads back exactly.
     ASSERT_EQ(run_kelvorin({"--batch"}, "Y1=X/3\nDOMAIN 0,1\nNUM 3\nTAB one.csv\n").status, 0);
     const ProgramRun back = run_kelvorin({"--batch"}, "DATA one.csv\nTAB back.csv\n");
     EXPECT_EQ(back.status, 0) << back.err;
-    EXPECT_EQ(slurp("back.csv"), "X,Y1\n0,0\n0.5,0.16666666666666666\n1,0.33333333333333331\n");
+    EXPECT_EQ(read_file("back.csv"), "X,Y1\n0,0\n0.5,0.16666666666666666\n1,0.33333333333333331\n");
 
     const ProgramRun refused = run_kelvorin({"--batch"}, "Y=X\nTAB no/such/dir/t.csv\n");
     EXPECT_EQ(refused.status, 1);
@@ -207,10 +204,10 @@ TEST(BatchProgram, ManPageAndCompletionsKnowEveryOption) {
     TemporaryDirectory dir;
     const std::string help = run_kelvorin({"--help"}, "").out;
     const std::filesystem::path source = KELVORIN_TEST_SOURCE_DIR;
-    const std::string man = slurp(source / "man/kelvorin.1");
-    const std::string completions[] = {slurp(source / "scripts/kelvorin-completion.bash"),
-                                       slurp(source / "scripts/kelvorin-completion.zsh"),
-                                       slurp(source / "scripts/kelvorin-completion.fish")};
+    const std::string man = read_file(source / "man/kelvorin.1");
+    const std::string completions[] = {read_file(source / "scripts/kelvorin-completion.bash"),
+                                       read_file(source / "scripts/kelvorin-completion.zsh"),
+                                       read_file(source / "scripts/kelvorin-completion.fish")};
     std::vector<std::string> options;
     for (std::size_t at = help.find("\n  -"); at != std::string::npos; at = help.find("\n  -", at + 1)) {
         const std::size_t start = help.find("--", at);
@@ -364,8 +361,8 @@ ProgramRun run_shell(const std::string& script) {
     const int status = std::system(command.c_str());
     ProgramRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = slurp("stdout.txt");
-    run.err = slurp("stderr.txt");
+    run.out = read_file("stdout.txt");
+    run.err = read_file("stderr.txt");
     return run;
 }
 

@@ -11,6 +11,7 @@
 #include "plot/plot_axes.h"
 #include "printer/pcl_reader.h"
 #include "plot_session.h"
+#include "support/scratch_files.h"
 
 namespace kelvorin::plot {
 namespace {
@@ -20,12 +21,7 @@ using plot_test::PlotSession;
 
 constexpr int kAxes = 3, kGrid = 8, kTitle = 7;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::read_file;
 
 // A fresh directory of the running test's own, so that tests run in parallel
 // never share one. Relative to the build directory (the working directory),

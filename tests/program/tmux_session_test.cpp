@@ -8,11 +8,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "program/tmux_pane.h"
+#include "support/scratch_files.h"
+#include "support/scratch_files.h"
 
 namespace {
 
@@ -24,9 +25,8 @@ TEST(TerminalSession, ConsoleRunsInARealTerminalAndGivesItBack) {
     const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
     ASSERT_TRUE(std::filesystem::exists(program));
     // An empty directory, so no KELVORIN.INI is found.
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kelvorin-tmux-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const kelvorin::test_support::ScratchDirectory scratch("tmux");
+    const std::filesystem::path& dir = scratch.path;
 
     TmuxPane pane("console");
     pane.tmux("-f /dev/null new-session -d -s kt -x 80 -y 25 "
@@ -94,7 +94,6 @@ TEST(TerminalSession, ConsoleRunsInARealTerminalAndGivesItBack) {
     screen = pane.capture();
     // The console is gone: no frame left on the shell's screen.
     EXPECT_EQ(screen.find("\u2502"), std::string::npos) << screen;
-    std::filesystem::remove_all(dir);
 }
 
 // A terminal that cannot place the cursor is left as it was: the screen
@@ -121,18 +120,13 @@ TEST(TerminalSession, TerminalWithoutCursorPlacingIsLeftAlone) {
 TEST(TerminalSession, TextPlotTakesTheTerminalsSizeAndColours) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kelvorin-tmux-text-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const kelvorin::test_support::ScratchDirectory scratch("text");  // outlives the panes running in it
     for (const std::string no_colour : {"", "1"}) {
         SCOPED_TRACE("NO_COLOR=" + no_colour);
-        {
-            std::ofstream script(dir / "run.sh");
-            script << "printf 'TITLE Waves\\nY=SIN(X)\\nPLOT\\n' | NO_COLOR=" << no_colour << " " << program
-                   << " --batch -q --text -\nprintf end-of-run\nsleep 60\n";
-        }
+        scratch.write("run.sh", "printf 'TITLE Waves\\nY=SIN(X)\\nPLOT\\n' | NO_COLOR=" + no_colour + " " + program +
+                                    " --batch -q --text -\nprintf end-of-run\nsleep 60\n");
         TmuxPane pane("text" + no_colour);
-        pane.tmux("-f /dev/null new-session -d -s kt -x 100 -y 30 \"sh " + (dir / "run.sh").string() + "\"");
+        pane.tmux("-f /dev/null new-session -d -s kt -x 100 -y 30 \"cd " + scratch.path.string() + " && sh run.sh\"");
         ASSERT_TRUE(pane.wait_for("end-of-run")) << pane.capture();
         const std::string screen = pane.capture();
         const int rows = std::atoi(pane.tmux("display -p -t kt '#{pane_height}'").c_str());
@@ -144,7 +138,6 @@ TEST(TerminalSession, TextPlotTakesTheTerminalsSizeAndColours) {
         const bool coloured = pane.capture_with_colours().find("\x1b[") != std::string::npos;
         EXPECT_EQ(coloured, no_colour.empty());
     }
-    std::filesystem::remove_all(dir);
 }
 
 // A signal that ends the program still gives the terminal back: the
@@ -152,9 +145,8 @@ TEST(TerminalSession, TextPlotTakesTheTerminalsSizeAndColours) {
 TEST(TerminalSession, FatalSignalsRestoreTheTerminal) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kelvorin-tmux-sig-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const kelvorin::test_support::ScratchDirectory scratch("tmux-signal");
+    const std::filesystem::path& dir = scratch.path;
     const std::filesystem::path pid_file = dir / "pid";
     for (const char* signal_name : {"TERM", "SEGV"}) {
         SCOPED_TRACE(signal_name);
@@ -177,7 +169,6 @@ TEST(TerminalSession, FatalSignalsRestoreTheTerminal) {
         EXPECT_TRUE(pane.wait_for("tty-sane")) << pane.capture();
         EXPECT_EQ(pane.capture().find("F5=Run example"), std::string::npos) << pane.capture();
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
