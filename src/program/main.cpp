@@ -1,6 +1,6 @@
 // The kelvorin program: parses the command line and runs a session, in
 // batch mode (--batch) on the standard streams, otherwise in the full-screen
-// console. Both write the --png, --svg and --pdf pictures of every plot.
+// console. Both write the --png, --svg, --pdf and --text pictures of every plot.
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
