@@ -9,7 +9,8 @@
 //
 // What is shown is always a Message made from the catalogue
 // (message_catalogue.h), so each line carries its kind: batch mode ends with
-// a failure status after an error, and --quiet drops information.
+// a failure status after an error, and --quiet drops information. Batch
+// mode writes answers (show_answer) to standard output instead.
 #pragma once
 
 #include <array>
@@ -29,6 +30,9 @@ public:
     void show_message2(const Message& message) { show_line(2, message); }
     void show_message3(const Message& message) { show_line(3, message); }
     void clear_messages() { show_line(kClearLines, Message()); }
+    // A value the user asked for (CALCULATE's): shown on line 1 like any
+    // message, unless answers have a stream of their own.
+    virtual void show_answer(const Message& message) { show_message(message); }
     bool message_shown() const { return shown_; }
 
     // Line 1, 2 or 3 with its message, or kClearLines.

@@ -125,10 +125,11 @@ void PlotDriver::write_picture_files() {
         {PictureFormat::png, &context_.png_pattern},
         {PictureFormat::svg, &context_.svg_pattern},
         {PictureFormat::pdf, &context_.pdf_pattern},
+        {PictureFormat::text, &context_.text_pattern},
     };
     for (const auto& [format, pattern] : requests) {
         if (pattern->empty()) continue;
-        if (*pattern == kStandardOutputPattern && picture_count_ > 1) {
+        if (*pattern == kStandardOutputPattern && picture_count_ > 1 && format != PictureFormat::text) {
             // The first plot went to standard output; a second one after it
             // would make the stream unreadable.
             context_.messages.show_message(msg::kOnlyFirstPlotToStandardOutput);
@@ -173,7 +174,7 @@ bool PlotDriver::draw_plot(bool print_once) {
 bool PlotDriver::screen_wanted() const {
     // For smooth picture files alone the 640 x 480 screen need not be drawn.
     const bool pictures_asked = !context_.png_pattern.empty() || !context_.svg_pattern.empty() ||
-                                !context_.pdf_pattern.empty();
+                                !context_.pdf_pattern.empty() || !context_.text_pattern.empty();
     const bool files_need_screen = writer_ == nullptr || !pictures_asked || writer_->needs_screen();
     // Nor for a presenter that draws the plot afresh (smooth pictures, text
     // cells), which would otherwise be drawn again, unseen, at every key of

@@ -67,12 +67,14 @@ struct PlotContext {
     TextOutput& output;
     // Where the screen font and the printer's soft fonts are found.
     const FontSearch& fonts;
-    // --png, --svg, --pdf PATTERN: every plot's picture is also written there
-    // ("%d" is the plot's number from 1; "-" is standard output, for one
-    // plot). Empty when not asked for.
+    // --png, --svg, --pdf, --text PATTERN: every plot's picture is also
+    // written there ("%d" is the plot's number from 1; "-" is standard
+    // output, for one plot, but for text any number of plots one after
+    // another). Empty when not asked for.
     const std::string& png_pattern;
     const std::string& svg_pattern;
     const std::string& pdf_pattern;
+    const std::string& text_pattern;
 };
 
 class PlotDriver {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plot/text_cell_lines.h"
 #include "plot/text_cell_picture.h"
 
 namespace kelvorin::plot {
@@ -96,6 +97,24 @@ TEST_F(SmallPicture, TextIsWrittenOverDotsAndNeverOverOtherText) {
     picture.text(std::string(30, 'w'), TextRole::label, TextAnchor{}, TextBox{0, 90, 140, 4, 3, 4});
     EXPECT_EQ(picture.cell(1, 0).character, U'w');
     EXPECT_EQ(picture.cell(1, 23).character, U'w');
+}
+
+// As lines of text: every row a line without its trailing blanks; colour
+// codes only with colour, each run opened by its code and each coloured line
+// closed by a reset.
+TEST_F(SmallPicture, WrittenAsLinesOfTextWithOrWithoutColour) {
+    picture.set_color(2);
+    line(0, 100, 140, 100);
+    picture.set_color(4);
+    picture.text("Title", TextRole::title, TextAnchor{}, TextBox{50, 52, 40, 4, 3, 4});
+    std::string dots;
+    for (int i = 0; i < 20; ++i) dots += "\u2809";
+    const std::string rest = std::string(6, '\n') + "          Title\n" + std::string(7, '\n');
+    EXPECT_EQ(text_cell_lines(picture, false), "  " + dots + "\n" + rest);
+    const std::string coloured = text_cell_lines(picture, true);
+    EXPECT_EQ(coloured, "  \x1b[92m" + dots + "\x1b[0m\n" + std::string(6, '\n') +
+                            "          \x1b[91mTitle\x1b[0m\n" + std::string(7, '\n'));
+    EXPECT_EQ(text_cell_lines(TextCellPicture(3, 2), true), "\n\n");
 }
 
 TEST_F(SmallPicture, WildCoordinatesAreClippedOrSkipped) {
