@@ -528,7 +528,7 @@ cairo_surface_t* create_picture_surface(int width, int height) {
 // faulted in.
 // Bands per thread: more bands than threads share the work evenly when a
 // thread is held up by other programs.
-constexpr int kBandsPerThread = 2;
+constexpr int kBandsPerThread = 4;
 // No band is made shorter than this many rows: its pass over the
 // picture's calls would cost more than drawing it.
 constexpr int kShortestBand = 48;

@@ -53,13 +53,13 @@ std::string KittyEncoder::encode(const std::uint8_t* rgb, int width, int height,
     // zlib's quickest setting (level 1, run lengths only) took 14 ms for a
     // 1920 x 1440 plot; matching only the pixel to the left and the one
     // above takes a quarter of that.
-    // Bands of at least this many rows are deflated side by side, twice as
-    // many as threads, so that a thread held up by other programs holds up
-    // little of the picture.
+    // Bands of at least this many rows are deflated side by side, four a
+    // thread, so that a thread held up by other programs holds up little
+    // of the picture.
     constexpr int kFewestRowsPerBand = 32;
     const int parts = workers == nullptr || workers->threads() == 1
                           ? 1
-                          : std::clamp(height / kFewestRowsPerBand, 1, 2 * workers->threads());
+                          : std::clamp(height / kFewestRowsPerBand, 1, 4 * workers->threads());
     render::PictureDeflater::Stream packed{nullptr, 0};
     if (parts == 1) {
         packed = deflater_.deflate_rgb(rgb, width, height, render::RowFilterByte::none);

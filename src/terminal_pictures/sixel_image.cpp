@@ -199,13 +199,13 @@ std::string SixelEncoder::encode(const std::uint8_t* rgb, int width, int height,
     // colour make the work proportional to the pixels, and a plot's
     // background is skipped eight pixels at a time.
     // Bands of six rows stand alone, so runs of them can be encoded apart;
-    // twice as many runs as threads keep a thread held up by other
-    // programs from holding up the picture.
+    // four runs a thread keep a thread held up by other programs from
+    // holding up much of the picture.
     constexpr int kFewestBandsPerPart = 8;
     const int bands = (height + 5) / 6;
     const int parts = workers == nullptr || workers->threads() == 1
                           ? 1
-                          : std::clamp(bands / kFewestBandsPerPart, 1, 2 * workers->threads());
+                          : std::clamp(bands / kFewestBandsPerPart, 1, 4 * workers->threads());
     if (parts == 1) {
         encode_rows(rgb, width, 0, height, out);
     } else {
