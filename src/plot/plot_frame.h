@@ -57,6 +57,11 @@ void init_plot_area(PlotFrame& frame, const PlotSettings& settings);
 
 DataRanges find_data_ranges(const PlotSettings& settings, const PointBuffer& points);
 
+// The ranges the scaling fits: the data's, with the y extremes of YRANGE
+// and the explored x extremes in their place where those are set (the
+// trace names each fixed range).
+DataRanges fixed_ranges(const PlotSettings& settings, DataRanges ranges, const PlotTrace& trace);
+
 int compute_scaling(PlotFrame& frame, const PlotSettings& settings, const PointBuffer& points,
                     bool tick_mode, const PlotTrace& trace);
 // The same from the points' ranges, as find_data_ranges gives them.
