@@ -28,6 +28,8 @@ private:
     Session& session_;
     plot::PlotDriver& driver_;
     MessageLog& plot_messages_;
+    // The hint that names the view's keys is shown once a session.
+    bool hint_shown_ = false;
 };
 
 }  // namespace kelvorin

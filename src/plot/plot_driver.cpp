@@ -6,6 +6,7 @@
 #include "curve/point_generation.h"
 #include "plot/draw_device.h"
 #include "plot/plot_axes.h"
+#include "plot/trace_marker.h"
 #include "printer/pcl_output.h"
 
 namespace kelvorin::plot {
@@ -44,7 +45,7 @@ bool PlotDriver::prepare_plot() {
     if (settings.plot_kind != kKindData && !compute_points(settings, context_.points, context_.messages)) {
         return false;
     }
-    const DataRanges ranges = find_data_ranges(settings, context_.points);
+    const DataRanges ranges = fixed_ranges(settings, find_data_ranges(settings, context_.points), trace());
     compute_scaling(context_.frame, settings, ranges, settings.label_on || settings.grid_on, trace());
     if (!scaling_is_finite(context_.frame, ranges)) {
         context_.messages.show_message(msg::kValuesTooLargeToPlot);
@@ -176,6 +177,24 @@ bool PlotDriver::draw_plot(bool print_once) {
     present_picture();
     if (device.printing()) print_page();
     return true;
+}
+
+void PlotDriver::draw_view_frame(const std::optional<std::pair<double, double>>& marker) {
+    PlotDevices& devices = context_.devices;
+    devices.picture.clear();
+    open_graphics(false);
+    DrawDevice device(devices.screen, devices.canvas, context_.settings);
+    device.set_picture(&devices.picture);
+    const FontFileOpener no_files = [](const std::string&) -> std::FILE* { return nullptr; };
+    AxesContext axes{device, context_.frame, devices.soft_fonts, no_files, context_.messages, PlotTrace()};
+    if (context_.settings.axes_on || context_.settings.label_on || context_.settings.grid_on) draw_axes(axes);
+    draw_title(axes);
+    draw_curves(device, context_.frame, context_.points);
+    if (marker) draw_trace_marker(device, context_.frame, marker->first, marker->second);
+    if (presenter_ != nullptr) {
+        devices.screen.to_rgb(rgb_);
+        presenter_->show_plot(devices.picture, GraphicsScreen::kWidth, GraphicsScreen::kHeight, rgb_.data());
+    }
 }
 
 void PlotDriver::end_plot() {
