@@ -10,22 +10,30 @@ bool inside(const ClipBox& box, double x, double y) {
     return x >= box.xmin && x <= box.xmax && y >= box.ymin && y <= box.ymax;
 }
 
-// One edge of the Liang-Barsky clip: narrows [t0, t1] to the part of the
-// segment on the inner side of p * t <= q. False when nothing is left.
-bool narrow(long double p, long double q, long double& t0, long double& t1) {
-    if (p == 0) return q >= 0;
-    const long double t = q / p;
-    if (p < 0) {
-        if (t > t1) return false;
-        if (t > t0) t0 = t;
-    } else {
-        if (t < t0) return false;
-        if (t < t1) t1 = t;
-    }
-    return true;
+enum Outside : unsigned { kLeft = 1, kRight = 2, kBelow = 4, kAbove = 8 };
+
+unsigned outside_code(const ClipBox& box, double x, double y) {
+    unsigned code = 0;
+    if (x < box.xmin) code |= kLeft;
+    else if (x > box.xmax) code |= kRight;
+    if (y < box.ymin) code |= kBelow;
+    else if (y > box.ymax) code |= kAbove;
+    return code;
 }
 
-double clamp_to(double value, double low, double high) { return value < low ? low : (value > high ? high : value); }
+// Where the line through (x0, y0) and (x1, y1) meets the edge that code
+// names: the edge's own coordinate exactly, the other one interpolated.
+void cut_at_edge(const ClipBox& box, unsigned code, double x0, double y0, double x1, double y1, double& x,
+                 double& y) {
+    const long double dx = static_cast<long double>(x1) - x0, dy = static_cast<long double>(y1) - y0;
+    if (code & (kAbove | kBelow)) {
+        y = (code & kAbove) ? box.ymax : box.ymin;
+        x = static_cast<double>(x0 + dx * ((static_cast<long double>(y) - y0) / dy));
+    } else {
+        x = (code & kRight) ? box.xmax : box.xmin;
+        y = static_cast<double>(y0 + dy * ((static_cast<long double>(x) - x0) / dx));
+    }
+}
 
 }  // namespace
 
@@ -35,28 +43,24 @@ std::optional<ClipBox> curve_clip_box(const PlotSettings& settings, const PlotFr
 }
 
 bool clip_segment(const ClipBox& box, double& x0, double& y0, double& x1, double& y1) {
-    const bool first_in = inside(box, x0, y0), second_in = inside(box, x1, y1);
-    if (first_in && second_in) return true;
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
-    const long double dx = static_cast<long double>(x1) - x0, dy = static_cast<long double>(y1) - y0;
-    long double t0 = 0, t1 = 1;
-    if (!narrow(-dx, static_cast<long double>(x0) - box.xmin, t0, t1) ||
-        !narrow(dx, static_cast<long double>(box.xmax) - x0, t0, t1) ||
-        !narrow(-dy, static_cast<long double>(y0) - box.ymin, t0, t1) ||
-        !narrow(dy, static_cast<long double>(box.ymax) - y0, t0, t1) || t0 > t1)
-        return false;
-    const double sx = x0, sy = y0;
-    // An end that was inside keeps its exact value; a cut end is kept on
-    // the box against the rounding of the extended values.
-    if (!first_in) {
-        x0 = clamp_to(static_cast<double>(sx + t0 * dx), box.xmin, box.xmax);
-        y0 = clamp_to(static_cast<double>(sy + t0 * dy), box.ymin, box.ymax);
+    const double ox0 = x0, oy0 = y0, ox1 = x1, oy1 = y1;
+    unsigned code0 = outside_code(box, x0, y0), code1 = outside_code(box, x1, y1);
+    // Each pass moves one end onto an edge: four passes settle any segment.
+    for (int pass = 0; pass < 8; ++pass) {
+        if ((code0 | code1) == 0) return true;
+        if ((code0 & code1) != 0) return false;
+        // The cut is always taken on the original segment, so repeated
+        // cuts do not gather rounding.
+        if (code0 != 0) {
+            cut_at_edge(box, code0, ox0, oy0, ox1, oy1, x0, y0);
+            code0 = outside_code(box, x0, y0);
+        } else {
+            cut_at_edge(box, code1, ox0, oy0, ox1, oy1, x1, y1);
+            code1 = outside_code(box, x1, y1);
+        }
     }
-    if (!second_in) {
-        x1 = clamp_to(static_cast<double>(sx + t1 * dx), box.xmin, box.xmax);
-        y1 = clamp_to(static_cast<double>(sy + t1 * dy), box.ymin, box.ymax);
-    }
-    return true;
+    return false;
 }
 
 ClippedPolyline::Step ClippedPolyline::add(double x, double y) {
