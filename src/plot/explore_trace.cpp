@@ -115,11 +115,16 @@ ExploreAction ExploreView::start_trace(int curve) {
     const bool same_curve = tracing_ && *found == curve_;
     tracing_ = true;
     curve_ = *found;
-    if (!same_curve) {
-        // A new curve is traced from the same place along the variable.
-        row_ = std::clamp(row_, 0, sample_count() - 1);
+    row_ = std::clamp(row_, 0, sample_count() - 1);
+    // A new curve of X is traced at the same x, also between samples; other
+    // kinds go to the same row.
+    double y = 0;
+    if (!same_curve && cursor_t_ && settings_.plot_kind == kKindCartesian &&
+        curve_height(settings_, curve_)(*cursor_t_, y)) {
+        cursor_y_ = y;
+    } else {
+        cursor_t_.reset();
     }
-    cursor_t_.reset();
     show_cursor();
     return action;
 }
