@@ -13,6 +13,11 @@ namespace {
 void draw_next_frame(plot::PlotDriver& driver, plot::ExploreView& view, const plot::ExploreAction& action,
                      const MessageLog& plot_messages, ExploreOutcome& outcome) {
     PicturePresenter* presenter = driver.presenter();
+    // A new status line alone needs no new picture.
+    if (!action.recompute && !action.redraw) {
+        if (presenter != nullptr) presenter->show_status(view.status());
+        return;
+    }
     if (action.recompute) {
         if (!driver.prepare_plot()) {
             outcome.frame_failed = true;
@@ -61,7 +66,7 @@ ExploreOutcome explore_plot(Session& session, plot::PlotDriver& driver, const Me
             }
         }
         leave = action.leave;
-        if (leave == plot::ExploreLeave::stay && (action.recompute || action.redraw))
+        if (leave == plot::ExploreLeave::stay && (action.recompute || action.redraw || action.status))
             draw_next_frame(driver, view, action, plot_messages, outcome);
     }
     const bool keep = leave == plot::ExploreLeave::keep && !session.command_file_running() &&

@@ -59,6 +59,7 @@ void ExploreAction::add(const ExploreAction& later) {
     if (later.leave != ExploreLeave::stay) leave = later.leave;
     recompute = recompute || later.recompute;
     redraw = redraw || later.redraw;
+    status = status || later.status;
 }
 
 ExploreView::ExploreView(PlotSettings& settings, const PlotFrame& frame, const PointBuffer& points)
@@ -193,7 +194,7 @@ ExploreAction ExploreView::key(int code) {
         case '}': return parameter_key(code);
         case '?':
             status_ = msg::kExploreKeys.format();
-            action.redraw = true;
+            action.status = true;
             return action;
         case kKeyEnter: action.leave = ExploreLeave::keep; return action;
         case kKeyEscape: action.leave = ExploreLeave::drop; return action;
@@ -203,7 +204,7 @@ ExploreAction ExploreView::key(int code) {
 
 ExploreAction ExploreView::parameter_key(int code) {
     ExploreAction action;
-    action.redraw = true;
+    action.status = true;
     if (used_parameters_.empty()) {
         status_ = msg::kNoParameterUsed.format();
         return action;

@@ -44,6 +44,7 @@ struct ExploreAction {
     ExploreLeave leave = ExploreLeave::stay;
     bool recompute = false;  // the points must be computed again
     bool redraw = false;     // the picture changed (the marker moved)
+    bool status = false;     // only the status line changed
     // Merges a later key's action into this one.
     void add(const ExploreAction& later);
 };
