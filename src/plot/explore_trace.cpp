@@ -132,10 +132,27 @@ ExploreAction ExploreView::start_trace(int curve) {
 void ExploreView::frame_drawn(const PlotFrame& frame) {
     (void)frame;
     if (!tracing_) return;
-    // The points were computed again: the cursor keeps its row, and a
-    // refined point is found again on the new curve by its variable.
-    row_ = std::clamp(row_, 0, std::max(sample_count() - 1, 0));
+    // The points were computed again (a new view or parameter): the cursor
+    // stays at its variable, on the nearest row, or exactly there on a
+    // curve of X whose new domain still holds it.
+    const int n = sample_count();
+    if (n < 1) {
+        tracing_ = false;
+        status_.clear();
+        return;
+    }
+    const double t = cursor_variable_;
+    row_ = 0;
+    for (int r = 1; r < n; ++r)
+        if (std::fabs(sample_t(r) - t) < std::fabs(sample_t(row_) - t)) row_ = r;
     cursor_t_.reset();
+    double y = 0;
+    if (settings_.plot_kind == kKindCartesian && t >= settings_.domain_min && t <= settings_.domain_max &&
+        curve_height(settings_, curve_)(t, y)) {
+        cursor_t_ = t;
+        cursor_x_ = t;
+        cursor_y_ = y;
+    }
     show_cursor();
 }
 
@@ -148,6 +165,7 @@ void ExploreView::show_cursor() {
         cursor_x_ = sample_x(row_);
         cursor_y_ = sample_y(row_);
     }
+    cursor_variable_ = t;
     const char letter = (kind == kKindPolar || kind == kKindPolarParametric) ? 'R' : 'Y';
     if (kind == kKindData) {
         status_ = "DATA  X " + number(cursor_x_) + "  Y " + number(cursor_y_);

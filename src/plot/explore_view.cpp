@@ -174,7 +174,6 @@ ExploreAction ExploreView::key(int code) {
         case '0':
             view_ = start_;
             view_changed_ = false;
-            settings_.param_value = saved_.param_value;
             apply_view();
             action.recompute = true;
             return action;

@@ -8,8 +8,8 @@
 // Keys: arrows pan by a tenth of the visible range (Left and Right step the
 // trace cursor while tracing); + or = zooms in by 2 about the centre, -
 // zooms out; x and X zoom the x axis alone in and out, y and Y the y axis;
-// 0 goes back to the view the plot started with; t starts or ends the
-// trace, Tab and 1-4 pick its curve, r m i move it to the next root,
+// 0 goes back to the view the plot started with (parameters stay); t
+// starts or ends the trace, Tab and 1-4 pick its curve, r m i move it to the next root,
 // extremum or intersection; p picks the next parameter the functions use,
 // ] and [ raise and lower it by a step, } and { by ten; ? lists the keys.
 // Enter leaves and keeps the view, Escape ends a trace or leaves keeping
@@ -111,6 +111,8 @@ private:
     // A refined point between samples: its variable and coordinates.
     std::optional<double> cursor_t_;
     double cursor_x_ = 0, cursor_y_ = 0;
+    // The variable (x, t or the angle) of the point the cursor shows.
+    double cursor_variable_ = 0;
     std::string status_;
 };
 

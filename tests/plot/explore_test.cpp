@@ -141,6 +141,31 @@ TEST(ExploreView, TraceReadsValuesAndFindsRootsExtremaAndIntersections) {
     }
 }
 
+TEST(ExploreView, TheTraceKeepsItsPlaceWhenTheViewChanges) {
+    PlotSession p;
+    p.run({"P1 1", "Y1=P1*SIN(X)", "DOMAIN 0,8", "PLOT"});
+    plot::ExploreView view(p.session.settings, p.frame(), p.session.points);
+    view.key('t');
+    view.key('m');
+    ASSERT_EQ(view.status(), "Y1  X 1.5708  Y 1  maximum");
+    // Zoomed out about 4 and P1 raised from 1 to 2: the cursor stays at its x.
+    ASSERT_TRUE(view.key('-').recompute);
+    ASSERT_TRUE(view.key('p').status);
+    ASSERT_TRUE(view.key('}').recompute);
+    ASSERT_TRUE(p.driver().prepare_plot());
+    view.frame_drawn(p.frame());
+    EXPECT_EQ(view.status(), "Y1  X 1.5708  Y 2");
+    // Zoomed in to 2..6, which no longer holds it: the nearest point.
+    view.key('+');
+    view.key('+');
+    ASSERT_TRUE(p.driver().prepare_plot());
+    view.frame_drawn(p.frame());
+    EXPECT_EQ(view.status(), "Y1  X 2  Y 1.81859");
+    view.restore();
+    EXPECT_EQ(p.session.settings.param_value[1], 1);
+    EXPECT_EQ(p.session.settings.domain_min, 0);
+}
+
 TEST(ExploreView, ParameterKeysStepAndKeepTheValue) {
     Explore e;
     e.plot_with({"P1 2", "P3 0", "Y1=P1*SIN(X)+P3"}, {'p', ']', ']', '[', 'p', '}', kKeyEnter});
