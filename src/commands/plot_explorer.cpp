@@ -18,15 +18,22 @@ void draw_next_frame(plot::PlotDriver& driver, plot::ExploreView& view, const pl
         if (presenter != nullptr) presenter->show_status(view.status());
         return;
     }
+    std::string failure;
     if (action.recompute) {
         if (!driver.prepare_plot()) {
+            // The last settings that worked come back with their points, so
+            // that the picture, the trace and the next keys go on from them.
             outcome.frame_failed = true;
-            if (presenter != nullptr) presenter->show_status(plot_messages.line(1));
-            return;
+            failure = plot_messages.line(1);
+            view.frame_failed();
+            if (!driver.prepare_plot()) {
+                if (presenter != nullptr) presenter->show_status(failure);
+                return;
+            }
         }
         view.frame_drawn(driver.frame());
     }
-    if (presenter != nullptr) presenter->show_status(view.status());
+    if (presenter != nullptr) presenter->show_status(failure.empty() ? view.status() : failure);
     std::optional<std::pair<double, double>> marker;
     if (const auto at = view.marker()) marker = std::make_pair(at->x, at->y);
     driver.draw_view_frame(marker);

@@ -131,6 +131,9 @@ ExploreAction ExploreView::start_trace(int curve) {
 
 void ExploreView::frame_drawn(const PlotFrame& frame) {
     (void)frame;
+    working_ = Saved::of(settings_);
+    working_view_ = view_;
+    working_view_changed_ = view_changed_;
     if (!tracing_) return;
     // The points were computed again (a new view or parameter): the cursor
     // stays at its variable, on the nearest row, or exactly there on a

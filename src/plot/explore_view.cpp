@@ -62,18 +62,32 @@ void ExploreAction::add(const ExploreAction& later) {
     status = status || later.status;
 }
 
+ExploreView::Saved ExploreView::Saved::of(const PlotSettings& s) {
+    return {s.domain_min, s.domain_max, s.yrange_on, s.yrange_min, s.yrange_max,
+            s.view_x_on, s.view_x_min, s.view_x_max, s.param_value};
+}
+
+void ExploreView::Saved::put_back(PlotSettings& s) const {
+    s.domain_min = domain_min;
+    s.domain_max = domain_max;
+    s.yrange_on = yrange_on;
+    s.yrange_min = yrange_min;
+    s.yrange_max = yrange_max;
+    s.view_x_on = view_x_on;
+    s.view_x_min = view_x_min;
+    s.view_x_max = view_x_max;
+    s.param_value = param_value;
+}
+
 ExploreView::ExploreView(PlotSettings& settings, const PlotFrame& frame, const PointBuffer& points)
-    : settings_(settings),
-      points_(points),
-      saved_{settings.domain_min, settings.domain_max, settings.yrange_on, settings.yrange_min,
-             settings.yrange_max, settings.view_x_on, settings.view_x_min, settings.view_x_max,
-             settings.param_value} {
+    : settings_(settings), points_(points), saved_(Saved::of(settings)), working_(saved_) {
     const bool cartesian = settings.plot_kind == kKindCartesian;
     start_.xmin = cartesian ? settings.domain_min : frame.xorg;
     start_.xmax = cartesian ? settings.domain_max : frame.xtop;
     start_.ymin = settings.yrange_on ? settings.yrange_min : frame.yorg;
     start_.ymax = settings.yrange_on ? settings.yrange_max : frame.ytop;
     view_ = start_;
+    working_view_ = start_;
     if (settings.plot_kind != kKindData) {
         std::array<bool, 10> used{};
         for (const FunctionSlot& slot : settings.functions) {
@@ -86,16 +100,12 @@ ExploreView::ExploreView(PlotSettings& settings, const PlotFrame& frame, const P
     }
 }
 
-void ExploreView::restore() {
-    settings_.domain_min = saved_.domain_min;
-    settings_.domain_max = saved_.domain_max;
-    settings_.yrange_on = saved_.yrange_on;
-    settings_.yrange_min = saved_.yrange_min;
-    settings_.yrange_max = saved_.yrange_max;
-    settings_.view_x_on = saved_.view_x_on;
-    settings_.view_x_min = saved_.view_x_min;
-    settings_.view_x_max = saved_.view_x_max;
-    settings_.param_value = saved_.param_value;
+void ExploreView::restore() { saved_.put_back(settings_); }
+
+void ExploreView::frame_failed() {
+    working_.put_back(settings_);
+    view_ = working_view_;
+    view_changed_ = working_view_changed_;
 }
 
 std::vector<std::string> ExploreView::kept_commands() const {

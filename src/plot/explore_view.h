@@ -61,8 +61,13 @@ public:
     ExploreView(PlotSettings& settings, const PlotFrame& frame, const PointBuffer& points);
 
     ExploreAction key(int code);
-    // After a frame was drawn: the points and the scaling it used.
+    // After the points were computed again for a frame: the cursor follows
+    // the new points, and the settings are kept as the last that worked.
     void frame_drawn(const PlotFrame& frame);
+    // The points could not be computed for the new settings: the settings
+    // of the last frame that worked come back (their points must then be
+    // computed again).
+    void frame_failed();
 
     std::optional<TraceMarker> marker() const;
     const std::string& status() const { return status_; }
@@ -88,6 +93,8 @@ private:
     std::optional<int> next_defined_curve(int from) const;
 
     struct Saved {
+        static Saved of(const PlotSettings& settings);
+        void put_back(PlotSettings& settings) const;
         double domain_min, domain_max;
         bool yrange_on;
         double yrange_min, yrange_max;
@@ -99,6 +106,10 @@ private:
     PlotSettings& settings_;
     const PointBuffer& points_;
     Saved saved_;
+    // The last settings whose points could be computed, and their view.
+    Saved working_;
+    ViewRanges working_view_;
+    bool working_view_changed_ = false;
     ViewRanges start_;
     ViewRanges view_;
     bool view_changed_ = false;

@@ -166,6 +166,19 @@ TEST(ExploreView, TheTraceKeepsItsPlaceWhenTheViewChanges) {
     EXPECT_EQ(p.session.settings.domain_min, 0);
 }
 
+TEST(ExploreView, AFrameThatCannotBeComputedGoesBackToTheLastThatCould) {
+    Explore e;
+    e.p.keyboard.one_at_a_time = true;
+    // P1 from 0 to 1 puts a sample on the pole at X = 1.
+    e.plot_with({"P1 0", "Y1=1/(X-P1)", "DOMAIN 1,2", "NUMPOINTS 11"}, {'p', '}', 't', kKeyEscape, kKeyEnter});
+    const auto& seen = e.presenter.statuses;
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Attempted division by zero"), seen.end());
+    // The trace then reads the points of P1 = 0, and nothing is kept.
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "Y1  X 1  Y 1"), seen.end());
+    EXPECT_TRUE(e.console.lines.empty());
+    EXPECT_EQ(e.settings().param_value[1], 0);
+}
+
 TEST(ExploreView, ParameterKeysStepAndKeepTheValue) {
     Explore e;
     e.plot_with({"P1 2", "P3 0", "Y1=P1*SIN(X)+P3"}, {'p', ']', ']', '[', 'p', '}', kKeyEnter});
