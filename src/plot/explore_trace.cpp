@@ -72,6 +72,32 @@ bool curve_x(const PlotSettings& settings, int curve, double t, double& x) {
     }
 }
 
+// The nearest crossing beyond `after` of the traced curve of X with any
+// other: where the difference of the two changes sign. met: the other curve.
+std::optional<CurveFeature> next_crossing(const PlotSettings& settings, const PointBuffer& points,
+                                          const SampledCurve& traced_curve, int traced, double after, int& met) {
+    const CurveFunction f = curve_height(settings, traced);
+    std::optional<CurveFeature> found;
+    for (int other = 0; other < kFunctionSlots; ++other) {
+        if (other == traced || !settings.functions[at(other)].defined()) continue;
+        SampledCurve difference = traced_curve;
+        for (std::size_t r = 0; r < difference.value.size(); ++r) difference.value[r] -= points.y_values[r][at(other)];
+        const CurveFunction g = curve_height(settings, other);
+        const CurveFunction d = [&f, &g](double t, double& value) {
+            double a = 0, b = 0;
+            if (!f(t, a) || !g(t, b)) return false;
+            value = a - b;
+            return true;
+        };
+        const std::optional<CurveFeature> crossing = next_root(difference, d, after);
+        if (crossing && (!found || crossing->t < found->t)) {
+            found = crossing;
+            met = other;
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 int ExploreView::sample_count() const {
@@ -254,24 +280,9 @@ void ExploreView::find_feature(int code) {
             status_ = msg::kIntersectionsNeedTwoCurves.format();
             return;
         }
-        // The nearest crossing to the right with any other curve.
-        for (int other = 0; other < kFunctionSlots; ++other) {
-            if (other == curve_ || !settings_.functions[at(other)].defined()) continue;
-            SampledCurve difference = curve;
-            for (int r = 0; r < n; ++r) difference.value[at(r)] -= points_.y_values[at(r)][at(other)];
-            const CurveFunction g = curve_height(settings_, other);
-            const CurveFunction d = [&f, &g](double t, double& value) {
-                double a = 0, b = 0;
-                if (!f(t, a) || !g(t, b)) return false;
-                value = a - b;
-                return true;
-            };
-            const std::optional<CurveFeature> crossing = next_root(difference, d, here);
-            if (crossing && (!found || crossing->t < found->t)) {
-                found = crossing;
-                what = format_text("meets Y%d", other + 1);
-            }
-        }
+        int met = 0;
+        found = next_crossing(settings_, points_, curve, curve_, here, met);
+        if (found) what = format_text("meets Y%d", met + 1);
     }
     if (!found) {
         status_ = none.format();
