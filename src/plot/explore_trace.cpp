@@ -15,8 +15,6 @@ namespace {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-std::string number(double value) { return format_text("%.6G", value); }
-
 // The y coordinate of a curve as a function of its variable (x for a
 // function of X, t for the parametric kinds, the angle for polar ones):
 // the function roots, extrema and crossings are found on.
@@ -197,14 +195,14 @@ void ExploreView::show_cursor() {
     cursor_variable_ = t;
     const char letter = (kind == kKindPolar || kind == kKindPolarParametric) ? 'R' : 'Y';
     if (kind == kKindData) {
-        status_ = "DATA  X " + number(cursor_x_) + "  Y " + number(cursor_y_);
+        status_ = "DATA  X " + readout_number(cursor_x_) + "  Y " + readout_number(cursor_y_);
     } else if (kind == kKindCartesian) {
-        status_ = format_text("%c%d  X %s  Y %s", letter, curve_ + 1, number(cursor_x_).c_str(),
-                              number(cursor_y_).c_str());
+        status_ = format_text("%c%d  X %s  Y %s", letter, curve_ + 1, readout_number(cursor_x_).c_str(),
+                              readout_number(cursor_y_).c_str());
     } else {
         const char variable = kind == kKindPolar ? 'A' : 'T';
-        status_ = format_text("%c%d  %c %s  X %s  Y %s", letter, curve_ + 1, variable, number(t).c_str(),
-                              number(cursor_x_).c_str(), number(cursor_y_).c_str());
+        status_ = format_text("%c%d  %c %s  X %s  Y %s", letter, curve_ + 1, variable, readout_number(t).c_str(),
+                              readout_number(cursor_x_).c_str(), readout_number(cursor_y_).c_str());
     }
 }
 

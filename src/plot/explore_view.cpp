@@ -18,8 +18,6 @@ constexpr int kBigStep = 10;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-std::string number(double value) { return format_text("%.6G", value); }
-
 // The parameters P0-P9 an expression reads, added to used.
 void collect_parameters(const expr::ExpressionNode* node, std::array<bool, 10>& used) {
     std::vector<const expr::ExpressionNode*> pending;
@@ -34,6 +32,8 @@ void collect_parameters(const expr::ExpressionNode* node, std::array<bool, 10>& 
 }
 
 }  // namespace
+
+std::string readout_number(double value) { return format_text("%.6G", value == 0 ? 0.0 : value); }
 
 ViewRanges pan_view(const ViewRanges& view, double x_steps, double y_steps) {
     const double dx = (view.xmax - view.xmin) * kPanStep * x_steps;
@@ -234,8 +234,9 @@ ExploreAction ExploreView::parameter_key(int code) {
             action.recompute = true;
         }
     }
-    status_ = format_text("P%d %s  (step %s: ] [ raise, lower; } { ten steps)", parameter_,
-                          number(settings_.param_value[at(parameter_)]).c_str(), number(parameter_step_).c_str());
+    const std::string value = readout_number(settings_.param_value[at(parameter_)]);
+    status_ = format_text("P%d %s  (step %s: ] [ raise, lower; } { ten steps)", parameter_, value.c_str(),
+                          readout_number(parameter_step_).c_str());
     return action;
 }
 

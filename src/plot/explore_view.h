@@ -35,6 +35,10 @@ ViewRanges pan_view(const ViewRanges& view, double x_steps, double y_steps);
 // The view scaled about its centre: factor 2 shows half the range.
 ViewRanges zoom_view(const ViewRanges& view, double x_factor, double y_factor);
 
+// A value on the status line: six significant digits, and a negative zero
+// reads as 0.
+std::string readout_number(double value);
+
 // "%G" with as many digits (6 or more) as it takes to keep a and b apart.
 std::string format_pair(double a, double b);
 
