@@ -182,6 +182,9 @@ bool PlotDriver::draw_plot(bool print_once) {
 void PlotDriver::draw_view_frame(const std::optional<std::pair<double, double>>& marker) {
     PlotDevices& devices = context_.devices;
     devices.picture.clear();
+    // The 640 x 480 screen is drawn only for a presenter that shows it.
+    const bool screen_shown = presenter_ == nullptr || presenter_->needs_screen_picture();
+    devices.screen.set_drawing(screen_shown);
     open_graphics(false);
     DrawDevice device(devices.screen, devices.canvas, context_.settings);
     device.set_picture(&devices.picture);
@@ -191,10 +194,9 @@ void PlotDriver::draw_view_frame(const std::optional<std::pair<double, double>>&
     draw_title(axes);
     draw_curves(device, context_.frame, context_.points);
     if (marker) draw_trace_marker(device, context_.frame, marker->first, marker->second);
-    if (presenter_ != nullptr) {
-        devices.screen.to_rgb(rgb_);
-        presenter_->show_plot(devices.picture, GraphicsScreen::kWidth, GraphicsScreen::kHeight, rgb_.data());
-    }
+    if (presenter_ == nullptr) return;
+    if (screen_shown || rgb_.empty()) devices.screen.to_rgb(rgb_);
+    presenter_->show_plot(devices.picture, GraphicsScreen::kWidth, GraphicsScreen::kHeight, rgb_.data());
 }
 
 void PlotDriver::end_plot() {

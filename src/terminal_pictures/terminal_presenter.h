@@ -66,6 +66,7 @@ public:
     // anyway, text cells give it up while a status is shown.
     void show_status(std::string_view text) override;
     bool larger_than_console() override;
+    bool needs_screen_picture() override { return shows_screen_picture(); }
     // Draws the picture on show again at the terminal's current size (after
     // a resize); does nothing when no picture is shown.
     void redraw();
