@@ -303,7 +303,7 @@ void TerminalPresenter::show_status(std::string_view text) {
 bool TerminalPresenter::larger_than_console() {
     int columns = 80, rows = 25;
     if (terminal_.cell_size) terminal_.cell_size(columns, rows);
-    return columns > 80 && rows > 25;
+    return columns >= 80 && rows >= 25 && (columns > 80 || rows > 25);
 }
 
 void TerminalPresenter::end_picture() {
