@@ -102,11 +102,13 @@ DataRanges fixed_ranges(const PlotSettings& settings, DataRanges ranges, const P
     if (settings.view_x_on) {
         ranges.xmin = settings.view_x_min;
         ranges.xmax = settings.view_x_max;
+        ranges.x_fixed = true;
         trace.printf("fixed x range %lG to %lG\n", ranges.xmin, ranges.xmax);
     }
     if (settings.yrange_on) {
         ranges.ymin = settings.yrange_min;
         ranges.ymax = settings.yrange_max;
+        ranges.y_fixed = true;
         trace.printf("YRANGE %lG to %lG\n", ranges.ymin, ranges.ymax);
     }
     return ranges;
@@ -355,11 +357,11 @@ int compute_scaling(PlotFrame& f, const PlotSettings& settings, DataRanges d, bo
     const bool common = settings.commonscale_on != 0 || polar;
     // A fixed range is shown as asked: the origin widens only fitted axes.
     if (settings.origin_on != 0 || polar) {
-        if (!settings.view_x_on) {
+        if (!d.x_fixed) {
             d.xmin = std::min(d.xmin, 0.0);
             d.xmax = std::max(d.xmax, 0.0);
         }
-        if (!settings.yrange_on) {
+        if (!d.y_fixed) {
             d.ymin = std::min(d.ymin, 0.0);
             d.ymax = std::max(d.ymax, 0.0);
         }

@@ -38,6 +38,8 @@ struct PlotFrame {
 
 struct DataRanges {
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    // Set by fixed_ranges for an axis whose extremes were given, not found.
+    bool x_fixed = false, y_fixed = false;
 };
 
 // The tick choice for one axis.
