@@ -15,6 +15,11 @@ namespace {
 class RecordingPresenter : public PicturePresenter {
 public:
     void show_picture(int, int, const unsigned char*) override { ++pictures; }
+    void show_plot(const plot::PlotPicture& picture, int width, int height, const unsigned char* rgb) override {
+        last = picture;
+        PicturePresenter::show_plot(picture, width, height, rgb);
+    }
+    plot::PlotPicture last;
     void end_picture() override { ++ends; }
     void show_status(std::string_view text) override { statuses.emplace_back(text); }
     bool larger_than_console() override { return large; }
@@ -177,6 +182,38 @@ TEST(ExploreView, AFrameThatCannotBeComputedGoesBackToTheLastThatCould) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), "Y1  X 1  Y 1"), seen.end());
     EXPECT_TRUE(e.console.lines.empty());
     EXPECT_EQ(e.settings().param_value[1], 0);
+}
+
+TEST(ExploreView, ZoomedDataAreClippedAtThePlotArea) {
+    const std::string file = testing::TempDir() + "explore_points.dat";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        for (int i = 0; i <= 20; ++i) std::fprintf(out, "%d %d\n", i, 20 * i);
+        std::fclose(out);
+    }
+    Explore e;
+    e.p.keyboard.one_at_a_time = true;
+    e.plot_with({"AXES OFF", ("DATA " + file).c_str()}, {'+', '+', kKeyEnter});
+    // Each zoom drew a frame; only the part of the line inside the
+    // view's area is in the last, cut at its edges.
+    EXPECT_EQ(e.presenter.pictures, 3);
+    const plot::PlotFrame& f = e.p.frame();
+    int lines = 0;
+    for (const plot::PlotPicture::Step& step : e.presenter.last.steps()) {
+        if (step.kind != plot::PlotPicture::Step::Kind::line && step.kind != plot::PlotPicture::Step::Kind::move)
+            continue;
+        ++lines;
+        EXPECT_GE(step.x, f.to_plot_x(f.xorg) - 1e-9);
+        EXPECT_LE(step.x, f.to_plot_x(f.xtop) + 1e-9);
+        EXPECT_GE(step.y, f.to_plot_y(f.yorg) - 1e-9);
+        EXPECT_LE(step.y, f.to_plot_y(f.ytop) + 1e-9);
+    }
+    EXPECT_GT(lines, 3);
+    EXPECT_LT(f.xtop - f.xorg, 12);
+    // Data keep only the y range: x is not the domain of a data plot.
+    EXPECT_EQ(e.console.lines.size(), 1u);
+    EXPECT_EQ(e.console.lines[0].rfind("YRANGE ", 0), 0u);
 }
 
 TEST(ExploreView, ParameterKeysStepAndKeepTheValue) {
