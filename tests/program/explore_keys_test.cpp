@@ -36,12 +36,13 @@ std::string editor_text(const std::string& capture) {
 
 class ExploreKeys : public ::testing::Test {
 protected:
+    virtual std::string size() const { return "-x 120 -y 40"; }
     void SetUp() override {
         if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
         dir_ = std::filesystem::temp_directory_path() / ("kelvorin-explore-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir_);
         const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
-        pane_.tmux("-f /dev/null new-session -d -s kt -x 120 -y 40 \"cd " + dir_.string() + " && env -u KELVORIN " +
+        pane_.tmux("-f /dev/null new-session -d -s kt " + size() + " \"cd " + dir_.string() + " && env -u KELVORIN " +
                    program + " --no-live\"");
         pane_.tmux("set -g allow-passthrough off");
         ASSERT_TRUE(pane_.wait_for("K E L V O R I N")) << pane_.capture();
@@ -120,6 +121,23 @@ TEST_F(ExploreKeys, ParameterStepsAreKeptAsCommands) {
     press("[", "P1 4  (step 0.2");
     back_to_console("Enter");
     EXPECT_EQ(editor_text(pane_.capture()), "P1 2\nY1=P1*SIN(X)\nP1 4\n");
+}
+
+// On a terminal the console's size the picture has every row: no hint.
+class ExploreKeysSmall : public ExploreKeys {
+protected:
+    std::string size() const override { return "-x 80 -y 25"; }
+};
+
+TEST_F(ExploreKeysSmall, KeysWorkWithoutTheHint) {
+    type({"Y1=SIN(X)", "DOMAIN 0,8"});
+    show_plot();
+    press("t", "Y1  X 0  Y 0");
+    EXPECT_EQ(pane_.capture().find("Press ?"), std::string::npos);
+    pane_.keys("t");
+    pane_.keys("-");
+    back_to_console("Enter");
+    EXPECT_EQ(editor_text(pane_.capture()), "Y1=SIN(X)\nDOMAIN 0,8\nDOMAIN -4,12\nYRANGE -2,2\n");
 }
 
 }  // namespace
