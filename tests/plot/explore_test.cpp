@@ -216,6 +216,61 @@ TEST(ExploreView, ZoomedDataAreClippedAtThePlotArea) {
     EXPECT_EQ(e.console.lines[0].rfind("YRANGE ", 0), 0u);
 }
 
+TEST(ExploreView, AnyRunOfKeysOnAnyKindLeavesTheSettingsAsTheyWere) {
+    const std::string file = testing::TempDir() + "explore_any.dat";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fputs("1 5\n2 -3\n3 8\n4 0\n", out);
+        std::fclose(out);
+    }
+    const std::string data = "DATA " + file;
+    const std::vector<std::vector<const char*>> plots = {
+        {"P2 0.5", "Y1=SIN(X)*P2", "Y2=X/3", "ORIGIN ON", "GRID ON"},
+        {"Y1=SIN(T)^3", "X1=COS(T)^3", "COMMONSCALE ON"},
+        {"R=1+COS(A)", "R2=0.5"},
+        {"R=T", "A=T*T", "LABEL OFF"},
+        {data.c_str()},
+        {"Y=1/X", "DOMAIN 0.001,1", "YRANGE -5,5"},
+    };
+    const int keys[] = {kKeyLeft, kKeyRight, kKeyUp, kKeyDown, '+', '-', 'x', 'X', 'y', 'Y', '0', 't', 'r', 'm',
+                        'i', kKeyTab, '1', '2', '4', 'p', '[', ']', '{', '}', '?', kKeyEscape};
+    unsigned seed = 7;
+    for (const auto& commands : plots) {
+        PlotSession p;
+        for (const char* command : commands) p.run({command});
+        p.run({"PLOT"});
+        const double domain_min = p.session.settings.domain_min, domain_max = p.session.settings.domain_max;
+        const bool yrange_on = p.session.settings.yrange_on;
+        const auto params = p.session.settings.param_value;
+        plot::ExploreView view(p.session.settings, p.frame(), p.session.points);
+        for (int i = 0; i < 400; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const int key = keys[(seed >> 16) % std::size(keys)];
+            // Escape outside a trace would end the view: the run goes on past it.
+            const plot::ExploreAction action = view.key(key);
+            if (action.recompute) {
+                if (p.driver().prepare_plot()) {
+                    view.frame_drawn(p.frame());
+                } else {
+                    view.frame_failed();
+                    ASSERT_TRUE(p.driver().prepare_plot()) << commands[0];
+                    view.frame_drawn(p.frame());
+                }
+            }
+            if (const auto at = view.marker()) {
+                EXPECT_TRUE(std::isfinite(at->x) && std::isfinite(at->y)) << commands[0] << " " << view.status();
+            }
+        }
+        view.restore();
+        EXPECT_EQ(p.session.settings.domain_min, domain_min);
+        EXPECT_EQ(p.session.settings.domain_max, domain_max);
+        EXPECT_EQ(p.session.settings.yrange_on, yrange_on);
+        EXPECT_FALSE(p.session.settings.view_x_on);
+        EXPECT_EQ(p.session.settings.param_value, params);
+    }
+}
+
 TEST(ExploreView, ParameterKeysStepAndKeepTheValue) {
     Explore e;
     e.plot_with({"P1 2", "P3 0", "Y1=P1*SIN(X)+P3"}, {'p', ']', ']', '[', 'p', '}', kKeyEnter});
