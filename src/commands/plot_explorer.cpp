@@ -31,7 +31,7 @@ void draw_next_frame(plot::PlotDriver& driver, plot::ExploreView& view, const pl
                 return;
             }
         }
-        view.frame_drawn(driver.frame());
+        view.frame_drawn();
     }
     if (presenter != nullptr) presenter->show_status(failure.empty() ? view.status() : failure);
     std::optional<std::pair<double, double>> marker;

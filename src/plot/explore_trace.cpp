@@ -153,8 +153,7 @@ ExploreAction ExploreView::start_trace(int curve) {
     return action;
 }
 
-void ExploreView::frame_drawn(const PlotFrame& frame) {
-    (void)frame;
+void ExploreView::frame_drawn() {
     working_ = Saved::of(settings_);
     working_view_ = view_;
     working_view_changed_ = view_changed_;

@@ -67,7 +67,7 @@ public:
     ExploreAction key(int code);
     // After the points were computed again for a frame: the cursor follows
     // the new points, and the settings are kept as the last that worked.
-    void frame_drawn(const PlotFrame& frame);
+    void frame_drawn();
     // The points could not be computed for the new settings: the settings
     // of the last frame that worked come back (their points must then be
     // computed again).

@@ -158,13 +158,13 @@ TEST(ExploreView, TheTraceKeepsItsPlaceWhenTheViewChanges) {
     ASSERT_TRUE(view.key('p').status);
     ASSERT_TRUE(view.key('}').recompute);
     ASSERT_TRUE(p.driver().prepare_plot());
-    view.frame_drawn(p.frame());
+    view.frame_drawn();
     EXPECT_EQ(view.status(), "Y1  X 1.5708  Y 2");
     // Zoomed in to 2..6, which no longer holds it: the nearest point.
     view.key('+');
     view.key('+');
     ASSERT_TRUE(p.driver().prepare_plot());
-    view.frame_drawn(p.frame());
+    view.frame_drawn();
     EXPECT_EQ(view.status(), "Y1  X 2  Y 1.81859");
     view.restore();
     EXPECT_EQ(p.session.settings.param_value[1], 1);
@@ -251,11 +251,11 @@ TEST(ExploreView, AnyRunOfKeysOnAnyKindLeavesTheSettingsAsTheyWere) {
             const plot::ExploreAction action = view.key(key);
             if (action.recompute) {
                 if (p.driver().prepare_plot()) {
-                    view.frame_drawn(p.frame());
+                    view.frame_drawn();
                 } else {
                     view.frame_failed();
                     ASSERT_TRUE(p.driver().prepare_plot()) << commands[0];
-                    view.frame_drawn(p.frame());
+                    view.frame_drawn();
                 }
             }
             if (const auto at = view.marker()) {
