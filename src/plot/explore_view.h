@@ -5,17 +5,23 @@
 // keys: the caller feeds it keys, draws a frame when it asks for one and
 // shows its status line.
 //
+// The x range of a function of X is its domain, sampled again for each
+// frame; for the other kinds (and data) it is the x axis, which the view
+// fixes and the curves are clipped to. Enter keeps the view as the
+// commands DOMAIN (functions of X only), YRANGE and Pn.
+//
 // Keys: arrows pan by a tenth of the visible range (Left and Right step the
 // trace cursor while tracing); + or = zooms in by 2 about the centre, -
 // zooms out; x and X zoom the x axis alone in and out, y and Y the y axis;
 // 0 goes back to the view the plot started with (parameters stay); t
-// starts or ends the trace, Tab and 1-4 pick its curve, r m i move it to the next root,
-// extremum or intersection; p picks the next parameter the functions use,
+// starts or ends the trace, Tab and 1-4 pick its curve, r m i move it to
+// the next root, extremum or intersection; p picks the next parameter the functions use,
 // ] and [ raise and lower it by a step, } and { by ten; ? lists the keys.
 // Enter leaves and keeps the view, Escape ends a trace or leaves keeping
 // nothing, and every other key leaves as a plot's wait always did.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
