@@ -98,6 +98,22 @@ DataRanges find_data_ranges(const PlotSettings& settings, const PointBuffer& poi
     return r;
 }
 
+DataRanges fixed_ranges(const PlotSettings& settings, DataRanges ranges, const PlotTrace& trace) {
+    if (settings.view_x_on) {
+        ranges.xmin = settings.view_x_min;
+        ranges.xmax = settings.view_x_max;
+        ranges.x_fixed = true;
+        trace.printf("fixed x range %lG to %lG\n", ranges.xmin, ranges.xmax);
+    }
+    if (settings.yrange_on) {
+        ranges.ymin = settings.yrange_min;
+        ranges.ymax = settings.yrange_max;
+        ranges.y_fixed = true;
+        trace.printf("YRANGE %lG to %lG\n", ranges.ymin, ranges.ymax);
+    }
+    return ranges;
+}
+
 AxisTicks select_ticks(double vmin, double vmax, double winrange, const PlotTrace& trace) {
     widen_empty_range(vmin, vmax);
     trace.printf("\ns1: vmin=%lf, vmax=%lf, winrange=%lf\n", vmin, vmax, winrange);
@@ -339,11 +355,16 @@ int compute_scaling(PlotFrame& f, const PlotSettings& settings, DataRanges d, bo
     trace.printf("range %lG to %lG and %lG to %lG\n", d.xmin, d.xmax, d.ymin, d.ymax);
     const bool polar = is_polar(settings);
     const bool common = settings.commonscale_on != 0 || polar;
+    // A fixed range is shown as asked: the origin widens only fitted axes.
     if (settings.origin_on != 0 || polar) {
-        d.xmin = std::min(d.xmin, 0.0);
-        d.xmax = std::max(d.xmax, 0.0);
-        d.ymin = std::min(d.ymin, 0.0);
-        d.ymax = std::max(d.ymax, 0.0);
+        if (!d.x_fixed) {
+            d.xmin = std::min(d.xmin, 0.0);
+            d.xmax = std::max(d.xmax, 0.0);
+        }
+        if (!d.y_fixed) {
+            d.ymin = std::min(d.ymin, 0.0);
+            d.ymax = std::max(d.ymax, 0.0);
+        }
     }
     if (tick_mode) {
         scale_with_ticks(f, d, common, trace);

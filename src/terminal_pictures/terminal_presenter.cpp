@@ -260,18 +260,54 @@ void TerminalPresenter::draw() {
     if (terminal_.cell_size) terminal_.cell_size(columns, rows);
     CellArea area{0, 0, columns, rows};
     const bool images = graphics().mode != PictureMode::TextCells;
-    // An image reaching the last row would scroll the screen: one row stays free.
-    if ((images || !plot_) && rows > 1) area.rows = rows - 1;
+    // An image reaching the last row would scroll the screen: one row stays
+    // free. Text cells give it to the status line while there is one.
+    if ((images || !plot_ || !status_.empty()) && rows > 1) area.rows = rows - 1;
     std::string civis = terminal::terminfo_text("civis");
     if (civis.empty()) civis = "\x1b[?25l";
     std::string text = "\x1b[0m\x1b[H\x1b[2J" + civis;
     text += plot_ ? render_plot(*plot_, width_, height_, picture_.data(), area)
                   : render_image(width_, height_, picture_.data(), area);
+    text += status_text(columns, rows);
     const int fd = terminal_.tty_fd ? terminal_.tty_fd() : STDOUT_FILENO;
     terminal::write_all(fd, text);
 }
 
+std::string TerminalPresenter::status_text(int columns, int rows) const {
+    if (status_.empty() || rows < 2 || columns < 1) return {};
+    std::string line = status_.substr(0, static_cast<std::size_t>(columns));
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';
+    return terminal::cursor_to(rows - 1, 0) + "\x1b[0m\x1b[2K" + line;
+}
+
+void TerminalPresenter::show_status(std::string_view text) {
+    if (text == status_) return;
+    const bool row_taken_before = !status_.empty();
+    status_ = text;
+    if (!showing_) return;
+    int columns = 80, rows = 24;
+    if (terminal_.cell_size) terminal_.cell_size(columns, rows);
+    // Text cells fill the last row when no status is shown: a status that
+    // comes or goes changes the picture's room.
+    if (graphics().mode == PictureMode::TextCells && plot_ && row_taken_before != !status_.empty()) {
+        draw();
+        return;
+    }
+    const std::string line =
+        status_.empty() ? terminal::cursor_to(rows - 1, 0) + "\x1b[0m\x1b[2K" : status_text(columns, rows);
+    const int fd = terminal_.tty_fd ? terminal_.tty_fd() : STDOUT_FILENO;
+    terminal::write_all(fd, line);
+}
+
+bool TerminalPresenter::larger_than_console() {
+    int columns = 80, rows = 25;
+    if (terminal_.cell_size) terminal_.cell_size(columns, rows);
+    return columns >= 80 && rows >= 25 && (columns > 80 || rows > 25);
+}
+
 void TerminalPresenter::end_picture() {
+    status_.clear();
     if (!showing_) return;
     showing_ = false;
     plot_.reset();

@@ -114,6 +114,32 @@ TEST_F(PresenterOnPipe, TextCellPlotWithItsTitleBetweenLeavingAndComingBack) {
     EXPECT_EQ(once.find("\x1b[13;1H"), std::string::npos);
 }
 
+class StatusLine : public PresenterOnPipe, public ::testing::WithParamInterface<PictureMode> {};
+
+TEST_P(StatusLine, TakesTheLastRowOnEveryKindOfPicture) {
+    TerminalPresenter presenter(terminal_, {"TERM=xterm-256color"});
+    presenter.set_graphics(TerminalGraphics{GetParam(), false, 10, 20});
+    presenter.show_status("Y1  X 1  Y 0.841471");
+    presenter.show_plot(sample_plot(), 64, 48, rgb_.data());
+    presenter.show_status("Y1  X 2  Y 0.909297");  // only the line is written again
+    presenter.end_picture();
+    const std::string text = written();
+    const std::string row12 = "\x1b[12;1H\x1b[0m\x1b[2K";
+    EXPECT_NE(text.find(row12 + "Y1  X 1  Y 0.841471"), std::string::npos);
+    const std::size_t second = text.find(row12 + "Y1  X 2  Y 0.909297");
+    ASSERT_NE(second, std::string::npos);
+    // The second line came alone, without a picture after the first.
+    EXPECT_EQ(text.find("\x1b[2J", second), std::string::npos);
+    // Text cells give the last row up: the picture's rows end at row 11.
+    if (GetParam() == PictureMode::TextCells) {
+        EXPECT_NE(text.find("\x1b[11;1H"), std::string::npos);
+        EXPECT_EQ(text.substr(0, second).find("\x1b[12;1H\x1b[0m\x1b[9"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StatusLine,
+                         ::testing::Values(PictureMode::TextCells, PictureMode::Kitty, PictureMode::Sixels));
+
 TEST_F(PresenterOnPipe, ImagesAreCentredAndWrappedForTmux) {
     TerminalPresenter presenter(terminal_, {"TERM=xterm-256color"});
     presenter.set_graphics(TerminalGraphics{PictureMode::Kitty, true, 10, 20});
