@@ -14,6 +14,9 @@ namespace {
 // How long the bytes after an Escape may take to arrive before the Escape
 // counts as the Escape key (the same short delay curses is given).
 constexpr int kEscapeWaitMs = 30;
+// How long a terminal's answer (a string sequence) may pause before the
+// rest of it is given up for lost; until then every byte of it is dropped.
+constexpr int kAnswerWaitMs = 100;
 // Consecutive read failures after which the input is taken as gone.
 constexpr int kMaxReadFailures = 50;
 
@@ -97,6 +100,16 @@ int TtyKeyboard::escape_or_unknown() {
     wtimeout(stdscr, 0);
     wint_t rest = 0;
     if (wget_wch(stdscr, &rest) == ERR) return kKeyEscape;
+    if (rest == '_' || rest == 'P' || rest == ']' || rest == 'X' || rest == '^') {
+        // A terminal's answer that came late: dropped to its end, however long.
+        wtimeout(stdscr, kAnswerWaitMs);
+        bool escape = false;
+        while (wget_wch(stdscr, &rest) != ERR) {
+            if (rest == '\a' || (escape && rest == '\\')) break;
+            escape = rest == 27;
+        }
+        return kKeyUnknown;
+    }
     while (wget_wch(stdscr, &rest) != ERR) {
     }
     return kKeyUnknown;
@@ -113,8 +126,14 @@ int TtyKeyboard::fetch_raw(int timeout_ms) {
                 return key.code;
             }
         }
-        // An unfinished key only waits the short Escape delay for its rest.
-        const int wait = raw_bytes_.empty() ? timeout_ms : kEscapeWaitMs;
+        // An unfinished key only waits the short Escape delay for its rest; a
+        // terminal's answer waits longer, and only its start and last byte
+        // are kept meanwhile (enough to see its end).
+        int wait = raw_bytes_.empty() ? timeout_ms : kEscapeWaitMs;
+        if (starts_string_sequence(raw_bytes_)) {
+            wait = kAnswerWaitMs;
+            raw_bytes_ = raw_bytes_.substr(0, 2) + (raw_bytes_.size() > 2 ? raw_bytes_.substr(raw_bytes_.size() - 1) : "");
+        }
         pollfd pfd{fd, POLLIN, 0};
         const int ready = ::poll(&pfd, 1, wait);
         if (ready < 0 && errno != EINTR) return kKeyClosed;
