@@ -104,7 +104,8 @@ TEST(TerminalSession, FatalSignalsRestoreTheTerminal) {
         std::filesystem::temp_directory_path() / ("kelvorin-tmux-sig-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path pid_file = dir / "pid";
-    for (const char* signal_name : {"TERM", "SEGV"}) {
+    // TRAP is how a failed allocation inside the picture libraries ends.
+    for (const char* signal_name : {"TERM", "SEGV", "QUIT", "USR1", "XCPU", "TRAP"}) {
         SCOPED_TRACE(signal_name);
         std::filesystem::remove(pid_file);
         TmuxPane pane(signal_name);
