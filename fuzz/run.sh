@@ -16,7 +16,7 @@ shift 2
 source_dir=$(cd "$(dirname "$0")" && pwd)
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
-    names=(expression session data_file bdf_font soft_font pcl_reader)
+    names=(expression session data_file bdf_font soft_font pcl_reader terminal_answers)
 fi
 run_root=$(cd "$build" && pwd)/fuzz-run
 status=0
