@@ -2,7 +2,8 @@
 // terminal sends back to the queries (its first byte sets the size of the
 // pieces it arrives in). The answer parser must end the same whether the
 // bytes come whole or in pieces, never pass an escape sequence on as keys
-// and never believe a size beyond its limit; the keyboard's decoder must
+// (only the opening of one left unfinished, for the keyboard to drop its
+// rest) and never believe a size beyond its limit; the keyboard's decoder must
 // take every byte of the same input as keys without stalling.
 #include <algorithm>
 #include <cstdint>
@@ -56,11 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string piece_keys = pieces.take_other_bytes();
 
     if (!same(whole.answers(), pieces.answers()) || whole_keys != piece_keys) std::abort();
-    if (whole_keys.find('\x1b') != std::string::npos) std::abort();
+    // Only an unfinished string sequence's opening may follow the keys.
+    std::string keys = whole_keys;
+    if (keys.size() >= 3 && keys.compare(keys.size() - 3, 1, "\x1b") == 0 && keys.back() == '\x1b') keys.resize(keys.size() - 3);
+    else if (keys.size() >= 2 && keys[keys.size() - 2] == '\x1b') keys.resize(keys.size() - 2);
+    if (keys.find('\x1b') != std::string::npos) std::abort();
     if (!sizes_in_range(whole.answers())) std::abort();
     // The keys kept are the input's bytes, in order.
     std::size_t at = 0;
-    for (const char c : whole_keys) {
+    for (const char c : keys) {
         at = input.find(c, at);
         if (at == std::string_view::npos) std::abort();
         ++at;

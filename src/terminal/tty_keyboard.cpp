@@ -63,7 +63,11 @@ int TtyKeyboard::fetch_curses(int timeout_ms) {
         while (!raw_bytes_.empty()) {
             const DecodedKey key = decode_key_bytes(raw_bytes_);
             if (key.used == 0) {
+                // An answer still arriving is dropped to its end.
+                const bool answer = starts_string_sequence(raw_bytes_);
+                const bool after_escape = raw_bytes_.size() > 2 && raw_bytes_.back() == 27;
                 raw_bytes_.clear();
+                if (answer) drop_answer_rest(after_escape);
                 break;
             }
             raw_bytes_.erase(0, key.used);
@@ -101,18 +105,31 @@ int TtyKeyboard::escape_or_unknown() {
     wint_t rest = 0;
     if (wget_wch(stdscr, &rest) == ERR) return kKeyEscape;
     if (rest == '_' || rest == 'P' || rest == ']' || rest == 'X' || rest == '^') {
-        // A terminal's answer that came late: dropped to its end, however long.
-        wtimeout(stdscr, kAnswerWaitMs);
-        bool escape = false;
-        while (wget_wch(stdscr, &rest) != ERR) {
-            if (rest == '\a' || (escape && rest == '\\')) break;
-            escape = rest == 27;
-        }
+        drop_answer_rest(false);
         return kKeyUnknown;
     }
-    while (wget_wch(stdscr, &rest) != ERR) {
+    // The rest of a control sequence (a key curses does not know, or an
+    // answer that came late) up to its final byte, and the one byte after
+    // ESC O; anything else was Alt with a key. Bytes after it are keys again.
+    wtimeout(stdscr, kAnswerWaitMs);
+    if (rest == '[') {
+        while (wget_wch(stdscr, &rest) != ERR && !(rest >= 0x40 && rest <= 0x7E)) {
+        }
+    } else if (rest == 'O') {
+        wget_wch(stdscr, &rest);
     }
     return kKeyUnknown;
+}
+
+void TtyKeyboard::drop_answer_rest(bool after_escape) {
+    // A terminal's answer that came late is dropped to its end, however long.
+    wtimeout(stdscr, kAnswerWaitMs);
+    bool escape = after_escape;
+    wint_t rest = 0;
+    while (wget_wch(stdscr, &rest) != ERR) {
+        if (rest == '\a' || (escape && rest == '\\')) break;
+        escape = rest == 27;
+    }
 }
 
 int TtyKeyboard::fetch_raw(int timeout_ms) {

@@ -166,6 +166,11 @@ void AnswerParser::answer_string_sequence(char kind, std::string_view body) {
 std::string AnswerParser::take_other_bytes() {
     std::string bytes = std::move(other_);
     other_.clear();
+    if (state_ == State::String || state_ == State::StringEscape) {
+        bytes += kEsc;
+        bytes += kind_;
+        if (state_ == State::StringEscape) bytes += kEsc;
+    }
     state_ = State::Ground;
     body_.clear();
     return bytes;
@@ -178,14 +183,14 @@ TerminalAnswers query_terminal(int fd, int timeout_ms, const std::function<std::
     if (!terminal::write_all(fd, queries)) return {};
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!parser.done()) {
+    while (!parser.done() || parser.in_sequence()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
         pollfd pfd{fd, POLLIN, 0};
         const int ready = ::poll(&pfd, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || (pfd.revents & POLLIN) == 0) break;
-        char buffer[512];
+        char buffer[4096];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) break;

@@ -39,9 +39,13 @@ public:
     // attributes answer has been seen.
     bool feed(std::string_view bytes);
     bool done() const { return answers_.device_attributes; }
+    // Inside a sequence that has not ended yet.
+    bool in_sequence() const { return state_ != State::Ground; }
     const TerminalAnswers& answers() const { return answers_; }
     // Bytes that belonged to no sequence, in the order they came. A
-    // sequence still unfinished is dropped.
+    // sequence still unfinished is dropped; when it is a string sequence,
+    // its opening (ESC and its kind) ends the bytes, so that the keyboard
+    // drops the rest of it as that arrives.
     std::string take_other_bytes();
 
 private:
@@ -64,8 +68,9 @@ private:
 };
 
 // Writes the queries (each passed through wrap first, the identity when
-// empty) to fd and reads answers until the device attributes answer or
-// timeout_ms. Bytes that were no answer are appended to other_bytes.
+// empty) to fd and reads answers until the device attributes answer, and any
+// sequence begun after it has ended, or timeout_ms. Bytes that were no
+// answer are appended to other_bytes.
 TerminalAnswers query_terminal(int fd, int timeout_ms, const std::function<std::string(std::string_view)>& wrap,
                                std::string& other_bytes);
 

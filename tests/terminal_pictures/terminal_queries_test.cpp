@@ -107,11 +107,18 @@ TEST(TerminalQueries, AnswersOfAnyLengthAndShapeAreDiscardedWhole) {
         EXPECT_EQ(pieces.answers().cell_width, c.cell_width) << c.what << " in pieces";
     }
 
-    // An answer never terminated is dropped when the wait ends, however long.
+    // An answer not ended when the wait ends is dropped, however long; its
+    // opening is handed on, for the keyboard to drop the rest as it comes.
     AnswerParser unterminated;
     unterminated.feed("t\x1b_Gi=31;" + big);
     EXPECT_FALSE(unterminated.done());
-    EXPECT_EQ(unterminated.take_other_bytes(), "t");
+    EXPECT_EQ(unterminated.take_other_bytes(), "t\x1b_");
+    AnswerParser cut_at_escape;
+    cut_at_escape.feed("\x1bP1$r0m\x1b");
+    EXPECT_EQ(cut_at_escape.take_other_bytes(), "\x1bP\x1b");
+    AnswerParser cut_in_control;
+    cut_in_control.feed("u\x1b[6;16");
+    EXPECT_EQ(cut_in_control.take_other_bytes(), "u");
 }
 
 // A terminal at the other end of a socket pair.
