@@ -19,6 +19,7 @@ namespace {
 
 using kelvorin::plot::PicturePart;
 using kelvorin::plot::PlotPicture;
+using kelvorin::plot::TextAnchor;
 using kelvorin::plot::TextBox;
 using kelvorin::plot::TextRole;
 
@@ -41,11 +42,11 @@ PlotPicture four_function_plot() {
     p.move_to(30, 20);
     p.line_to(30, 80);
     for (int i = 0; i <= 10; ++i) {
-        p.text(std::to_string(i), TextRole::label, TextBox{29 + 9.0 * i, 48, 1.75, 3, 2.5, 3});
-        p.text(std::to_string(i - 5), TextRole::label, TextBox{24, 21.5 + 6.0 * i, 3.5, 3, 2.5, 3});
+        p.text(std::to_string(i), TextRole::label, TextAnchor{}, TextBox{29 + 9.0 * i, 48, 1.75, 3, 2.5, 3});
+        p.text(std::to_string(i - 5), TextRole::label, TextAnchor{}, TextBox{24, 21.5 + 6.0 * i, 3.5, 3, 2.5, 3});
     }
     p.set_color(7);
-    p.text("Four functions of 2000 points", TextRole::title, TextBox{40, 98, 60, 5, 4, 5});
+    p.text("Four functions of 2000 points", TextRole::title, TextAnchor{}, TextBox{40, 98, 60, 5, 4, 5});
     p.set_part(PicturePart::curves);
     for (int k = 0; k < 4; ++k) {
         p.set_color(k + 1);

@@ -18,10 +18,20 @@ add_custom_target(kelvorin_data ALL DEPENDS ${KELVORIN_BUILD_DATA_FILES})
 
 install(DIRECTORY fonts/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvorin)
 install(FILES man/kelvorin.1 man/kelvorin-pclview.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-# bash-completion loads a command's completion from a file named after it.
+# bash-completion and fish load a command's completion from a file named
+# after it; one file holds both programs' completions.
 foreach(program kelvorin kelvorin-pclview)
   install(FILES scripts/kelvorin-completion.bash
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
+  install(FILES scripts/kelvorin-completion.fish
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d RENAME ${program}.fish)
+endforeach()
+# zsh finds _kelvorin (its #compdef line names both programs) on its fpath:
+# Debian's zsh looks in share/zsh/vendor-completions, zsh's own default is
+# share/zsh/site-functions; the file goes to both.
+foreach(directory vendor-completions site-functions)
+  install(FILES scripts/kelvorin-completion.zsh
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/${directory} RENAME _kelvorin)
 endforeach()
 
 # `make package`: a .deb whose dependencies dpkg-shlibdeps reads from the

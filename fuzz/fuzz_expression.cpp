@@ -1,7 +1,7 @@
 // Fuzzes the expression compiler and evaluator: the input is the text of one
 // expression. A compiled expression is evaluated at a few values of the
 // independent variable both through the flattened program and through the
-// tree walk, which must agree on success, value and message.
+// tests' reference tree walk, which must agree on success, value and message.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "expr/evaluator.h"
 #include "expr/expression.h"
+#include "../tests/support/expression_tree_walk.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const double x : kVariables) {
         double by_program = 0.0, by_tree = 0.0;
         const bool program_ok = expr::evaluate(expression, x, by_program, program_context);
-        const bool tree_ok = expr::evaluate_tree(expression.root(), x, by_tree, tree_context);
+        const bool tree_ok = kelvorin::test_support::evaluate_tree(expression.root(), x, by_tree, tree_context);
         if (program_ok != tree_ok || (program_ok && !same_value(by_program, by_tree)) ||
             program_messages.log() != tree_messages.log()) {
             std::abort();

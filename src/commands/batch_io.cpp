@@ -13,6 +13,17 @@ void StreamMessages::write_line(int line, const Message& message) {
     write(message.text());
 }
 
+void StreamMessages::show_answer(const Message& message) {
+    if (answers_ == nullptr) {
+        show_message(message);
+        return;
+    }
+    answers_->write(message.text());
+    answers_->write("\n");
+    // A script reading the answers through a pipe gets each one as it comes.
+    answers_->flush();
+}
+
 void StreamMessages::write(std::string_view text) {
     if (origin_ != nullptr && !origin_->empty()) {
         std::fwrite(origin_->data(), 1, origin_->size(), stream_);
@@ -35,8 +46,16 @@ bool StreamTextOutput::flush() {
 
 int BatchConsole::read_command_line(std::string& line) {
     line.clear();
+    lines_read_ = true;
     if (input_ == nullptr || !read_physical_line(input_, inside_line_, line)) return kKeyClosed;
     return 0;
+}
+
+std::FILE* BatchConsole::take_input_for_data() {
+    if (lines_read_) return nullptr;
+    std::FILE* input = input_;
+    input_ = nullptr;
+    return input;
 }
 
 }  // namespace kelvorin

@@ -16,10 +16,14 @@ namespace kelvorin {
 
 // Each text becomes one line, after the "FILE:LINE: " of the command-file
 // line that caused it; clearing writes nothing. quiet drops information;
-// errors are remembered for the exit status.
+// errors are remembered for the exit status. Answers go, one bare line each,
+// to their own output when one is given (quiet never drops them), else they
+// are shown as information.
 class StreamMessages : public Messages {
 public:
     explicit StreamMessages(std::FILE* stream, bool quiet = false) : stream_(stream), quiet_(quiet) {}
+    void send_answers_to(TextOutput& answers) { answers_ = &answers; }
+    void show_answer(const Message& message) override;
     // The "FILE:LINE" to put before each line (empty: none); it must outlive
     // these messages.
     void follow_origin(const std::string& origin) { origin_ = &origin; }
@@ -31,6 +35,7 @@ private:
     std::FILE* stream_;
     bool quiet_;
     const std::string* origin_ = nullptr;
+    TextOutput* answers_ = nullptr;
     bool error_shown_ = false;
 };
 
@@ -72,10 +77,13 @@ public:
     void start_example() override {}
     bool example_running() const override { return false; }
     void beep() override {}
+    // Standard input, before its first command line was read.
+    std::FILE* take_input_for_data() override;
 
 private:
     std::FILE* input_;
     bool inside_line_ = false;
+    bool lines_read_ = false;
 };
 
 }  // namespace kelvorin

@@ -4,6 +4,7 @@
 // full-screen console, batch mode and tests each supply one.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ public:
     virtual void start_example() = 0;
     virtual bool example_running() const = 0;
     virtual void beep() = 0;
+    // DATA -: the command input handed over whole to be read as data, or
+    // nullptr where it cannot be (the console's keyboard, input that already
+    // gave command lines or was handed over before). No command line is read
+    // from it afterwards.
+    virtual std::FILE* take_input_for_data() { return nullptr; }
 };
 
 // The plot request of F1, F2 and PLOT. print_once prints this plot even when

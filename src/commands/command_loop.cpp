@@ -1,5 +1,7 @@
 #include "commands/command_loop.h"
 
+#include <string_view>
+
 #include "commands/command_files.h"
 #include "commands/dispatcher.h"
 #include "core/file_search.h"
@@ -10,6 +12,12 @@ namespace {
 
 bool keyword_character(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// A DATA command whose whole argument is "-".
+bool names_data_input(std::string piece) {
+    const SplitLine split = split_command_line(piece.data());
+    return split.keyword.compare(0, 3, "DAT") == 0 && std::string_view(split.argument) == "-";
 }
 
 }  // namespace
@@ -33,10 +41,11 @@ SplitLine split_command_line(char* line) {
     return {keyword, p};
 }
 
-bool trim_physical_line(std::string& piece) {
+bool trim_physical_line(std::string& piece, bool starts_command) {
     const std::size_t comment = piece.find('!');
     if (comment != std::string::npos) piece.resize(comment);
     while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+    if (starts_command && names_data_input(piece)) return false;
     if (!piece.empty() && piece.back() == '-') {
         piece.pop_back();
         return true;
@@ -132,7 +141,7 @@ int run_command_loop(Session& session) {
             if (session.messages.message_shown() && !session.command_file_running()) {
                 session.messages.clear_messages();
             }
-            continuation = trim_physical_line(piece);
+            continuation = trim_physical_line(piece, joined.empty() && !continuation);
             if (joined.size() + piece.size() > kMaxJoinedLine) too_long = true;
             if (!too_long) joined += piece;
         } while (continuation);

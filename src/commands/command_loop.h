@@ -24,8 +24,9 @@ struct SplitLine {
 SplitLine split_command_line(char* line);
 
 // Cuts the comment and the trailing spaces of one physical line; returns true
-// when the line ends in the continuation mark (which is removed).
-bool trim_physical_line(std::string& piece);
+// when the line ends in the continuation mark (which is removed). When the
+// piece starts a command, "DATA -" is complete: its dash names standard input.
+bool trim_physical_line(std::string& piece, bool starts_command = false);
 
 // One editor event (Escape, F1 to F12).
 void handle_event(Session& session, int code);

@@ -22,14 +22,23 @@ void read_data_file(Session& session, char* argument) {
         session.messages.show_message(msg::kUnableToOpenDataFile);
         return;
     }
-    FileHandle file = open_file_to_read(name, ".DAT", session.search_directory);
-    if (!file) {
+    // "-" is the command input, which the console hands over when it can
+    // (batch mode's standard input while a command file runs); it stays open.
+    FileHandle file;
+    std::FILE* input = nullptr;
+    if (name == "-") {
+        input = session.console().take_input_for_data();
+    } else {
+        file = open_file_to_read(name, ".DAT", session.search_directory);
+        input = file.get();
+    }
+    if (input == nullptr) {
         session.messages.show_message(msg::kUnableToOpenDataFile);
         return;
     }
     // The file is read whole before anything changes: a refused file leaves
     // the earlier points, their count and their name as they were.
-    const DataPoints read = read_data_points(file.get(), kMaxPoints);
+    const DataPoints read = read_data_points(input, kMaxPoints);
     file.reset();
     if (read.more_than_limit) {
         session.messages.show_message(msg::kTooManyDataPoints(static_cast<long>(kMaxPoints)));

@@ -233,9 +233,9 @@ void calculate(Session& session, char* argument) {
     // A NaN's sign bit depends on how the library and the build computed it
     // and means nothing, so every NaN shows as "NAN".
     if (std::isnan(*value)) {
-        session.messages.show_message(msg::kCalculatedNotANumber);
+        session.messages.show_answer(msg::kCalculatedNotANumber);
     } else {
-        session.messages.show_message(msg::kCalculatedValue(*value));
+        session.messages.show_answer(msg::kCalculatedValue(*value));
     }
 }
 

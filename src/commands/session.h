@@ -54,12 +54,13 @@ public:
     // empty for a line typed at the console or read from standard input.
     // Batch mode puts it before the command's messages.
     std::string command_origin;
-    // --png, --svg, --pdf PATTERN: every plot's picture is also written there
-    // ("%d" is the plot's number from 1; "-" is standard output, for one plot).
-    // Empty when not asked for.
+    // --png, --svg, --pdf, --text PATTERN: every plot's picture is also
+    // written there ("%d" is the plot's number from 1; "-" is standard
+    // output, for one plot, or every plot as text). Empty when not asked for.
     std::string png_pattern;
     std::string svg_pattern;
     std::string pdf_pattern;
+    std::string text_pattern;
     // The directory that KELVORIN names (read from the environment at
     // construction; tests may set it).
     std::optional<std::string> search_directory;

@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/text_format.h"
+
 namespace kelvorin {
 
 enum class MessageKind : unsigned char { error, information };
@@ -84,9 +86,6 @@ consteval bool conversions_match(const char* format, const char* expected) {
 // it while being built at compile time, which stops the compilation there.
 void format_does_not_match_arguments();
 
-// vsnprintf into a std::string.
-std::string format(const char* format, ...);
-
 }  // namespace message_format
 
 // A catalogue entry taking arguments of types Args.
@@ -104,7 +103,7 @@ public:
     Message operator()(Args... args) const
         requires(sizeof...(Args) > 0)
     {
-        return {kind_, message_format::format(format_, args...)};
+        return {kind_, format_text(format_, args...)};
     }
     // An entry without arguments is its message.
     operator Message() const

@@ -9,16 +9,17 @@
 //
 // What is shown is always a Message made from the catalogue
 // (message_catalogue.h), so each line carries its kind: batch mode ends with
-// a failure status after an error, and --quiet drops information.
+// a failure status after an error, and --quiet drops information. Batch
+// mode writes answers (show_answer) to standard output instead.
 #pragma once
 
 #include <array>
-#include <cstdarg>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/message_catalogue.h"
+#include "core/text_format.h"
 
 namespace kelvorin {
 
@@ -29,6 +30,9 @@ public:
     void show_message2(const Message& message) { show_line(2, message); }
     void show_message3(const Message& message) { show_line(3, message); }
     void clear_messages() { show_line(kClearLines, Message()); }
+    // A value the user asked for (CALCULATE's): shown on line 1 like any
+    // message, unless answers have a stream of their own.
+    virtual void show_answer(const Message& message) { show_message(message); }
     bool message_shown() const { return shown_; }
 
     // Line 1, 2 or 3 with its message, or kClearLines.
@@ -86,10 +90,5 @@ private:
     std::vector<Entry> entries_;
     std::vector<std::string> texts_;
 };
-
-// printf-style formatting into a std::string, for texts that are not
-// messages (a saved file's lines, a table row, a trace line).
-std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string format_text_va(const char* format, va_list args);
 
 }  // namespace kelvorin

@@ -2,7 +2,8 @@
 // by one Constant node, computing built-in functions of constant arguments
 // with the compile-time checks. Folding does not stop at an error: the whole
 // tree is folded (left before right, arguments in order) and the error set
-// last is the one that counts. Nodes are folded in place.
+// last is the one that counts. Built-in functions are computed from their
+// rows in builtin_functions.h. Nodes are folded in place.
 #pragma once
 
 #include <optional>
@@ -24,9 +25,5 @@ ExpressionNode* fold_constants(ExpressionNode* node, FoldContext& context);
 
 // Folds one Call node whose arguments are folded here first.
 ExpressionNode* fold_call(ExpressionNode* node, FoldContext& context);
-
-// Truncates toward zero into a 16-bit order, clamping values outside the
-// range (NaN gives 0). Used for JN, YN and T orders.
-int truncate_to_int16(double value);
 
 }  // namespace kelvorin::expr

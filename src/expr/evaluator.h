@@ -1,16 +1,12 @@
-// The evaluator's parts below evaluate(): the tree walk, the run-time
-// computation of each built-in function with its checks and messages, and
-// the parameter lookup. The postfix program (program.h) uses the same
-// routines, so both forms give the same values, messages and error order.
+// The evaluator's parts below evaluate(): the run-time computation of each
+// built-in function with its checks and messages (read from the table in
+// builtin_functions.h), the parameter lookup and the power operator. The
+// postfix program (program.h) runs on these.
 #pragma once
 
 #include "expr/expression.h"
 
 namespace kelvorin::expr {
-
-// Walks the tree recursively; the reference form of evaluate(). Refuses a
-// tree deeper than kMaxTreeDepth with "Invalid expression".
-bool evaluate_tree(const ExpressionNode* node, double variable, double& result, const EvaluationContext& context);
 
 // A built-in function (code 1..44) of evaluated arguments, with the
 // run-time checks; false after showing one message.

@@ -10,9 +10,10 @@
 // through the Messages it was given and returns an empty expression / false.
 //
 // The modules behind it: tokenizer.h (tokens, names, scanner state),
-// compiler.cpp (grammar), constant_folding.h, evaluator.h and program.h (the
-// tree walk and the flattened program built once per CompiledExpression),
-// higher_functions.h, builtin_functions.h (the 46 names and help lines),
+// compiler.cpp (grammar), constant_folding.h, program.h (the flattened
+// program built once per CompiledExpression, which evaluate() runs),
+// evaluator.h (what the program calls), higher_functions.h,
+// builtin_functions.h (the 46 names, their values, checks and help lines),
 // compile_errors.h (error codes and their messages).
 #pragma once
 

@@ -249,23 +249,29 @@ void join_terms(std::vector<Instruction>& code) {
     code.swap(joined);
 }
 
-// The top of the stack lives in `top` (a register); the values below it
-// are spilled to `stack`, so most operations never touch memory.
-inline bool run(const Instruction* ip, double* stack, double v, double& result, const EvaluationContext& context) {
-    double top = 0.0;
-    double* below = stack;  // stack[0] takes the meaningless first spill
-    for (;; ++ip) {
-        switch (ip->op) {
-        case Op::Const: *++below = top; top = ip->value; break;
-        case Op::Var: *++below = top; top = v; break;
-        case Op::Param:
-            *++below = top;
-            if (!read_parameter(ip->code, top, context)) return false;
-            break;
-        // Each family of operations is written once; its members differ
-        // only in where the operands come from: POP (the stack below the
-        // top), top, C (the instruction's constant), V (the variable).
-        // PUSH_V first spills the top, for the members that start from V.
+// A built-in function of the one, two or three values on top of the stack;
+// its value replaces them in `top`.
+inline bool call_function(const Instruction& instruction, double*& below, double& top,
+                          const EvaluationContext& context) {
+    switch (instruction.op) {
+    case Op::Call1: return evaluate_call(instruction.code, top, 0.0, 0.0, top, context);
+    case Op::Call2: {
+        const double a = *below--;
+        return evaluate_call(instruction.code, a, top, 0.0, top, context);
+    }
+    default: {
+        const double a = below[-1];
+        const double b = below[0];
+        below -= 2;
+        return evaluate_call(instruction.code, a, b, top, top, context);
+    }
+    }
+}
+
+// The operations of run(): each family is written once; its members
+// differ only in where the operands come from: POP (the stack below the
+// top), top, C (the instruction's constant), V (the variable).
+// PUSH_V first spills the top, for the members that start from V.
 #define POP (*below--)
 #define C (ip->value)
 #define V v
@@ -279,6 +285,20 @@ inline bool run(const Instruction* ip, double* stack, double v, double& result, 
     if ((right) == 0.0) return fail(context, msg::kModuloZero); \
     top = std::fmod((left), (right));                                       \
     break
+
+// The top of the stack lives in `top` (a register); the values below it
+// are spilled to `stack`, so most operations never touch memory.
+inline bool run(const Instruction* ip, double* stack, double v, double& result, const EvaluationContext& context) {
+    double top = 0.0;
+    double* below = stack;  // stack[0] takes the meaningless first spill
+    for (;; ++ip) {
+        switch (ip->op) {
+        case Op::Const: *++below = top; top = ip->value; break;
+        case Op::Var: *++below = top; top = v; break;
+        case Op::Param:
+            *++below = top;
+            if (!read_parameter(ip->code, top, context)) return false;
+            break;
         case Op::Add: ARITH(+, POP, top);
         case Op::Sub: ARITH(-, POP, top);
         case Op::Mul: ARITH(*, POP, top);
@@ -323,13 +343,6 @@ inline bool run(const Instruction* ip, double* stack, double v, double& result, 
         case Op::DivCAdd:
             if (C == 0.0) return fail(context, msg::kDivisionByZero);
             ARITH(+, POP, top / C);
-#undef POP
-#undef C
-#undef V
-#undef PUSH_V
-#undef ARITH
-#undef DIVIDE
-#undef MODULO
         case Op::VarSin: *++below = top; top = std::sin(v); break;
         case Op::VarCos: *++below = top; top = std::cos(v); break;
         case Op::Sin: top = std::sin(top); break;
@@ -341,25 +354,23 @@ inline bool run(const Instruction* ip, double* stack, double v, double& result, 
             break;
         case Op::Abs: top = std::fabs(top); break;
         case Op::Call1:
-            if (!evaluate_call(ip->code, top, 0.0, 0.0, top, context)) return false;
+        case Op::Call2:
+        case Op::Call3:
+            if (!call_function(*ip, below, top, context)) return false;
             break;
-        case Op::Call2: {
-            const double a = *below--;
-            if (!evaluate_call(ip->code, a, top, 0.0, top, context)) return false;
-            break;
-        }
-        case Op::Call3: {
-            const double a = below[-1];
-            const double b = below[0];
-            below -= 2;
-            if (!evaluate_call(ip->code, a, b, top, top, context)) return false;
-            break;
-        }
         case Op::Return: result = top; return true;
         default: __builtin_unreachable();
         }
     }
 }
+
+#undef POP
+#undef C
+#undef V
+#undef PUSH_V
+#undef ARITH
+#undef DIVIDE
+#undef MODULO
 
 }  // namespace
 
@@ -375,7 +386,7 @@ std::unique_ptr<CompiledProgram, CompiledProgramDeleter> build_program(const Exp
         program->code.push_back({Op::Return, 0, 0.0});
         join_terms(program->code);
     } catch (const std::bad_alloc&) {
-        return nullptr;  // the evaluator walks the tree instead
+        return nullptr;  // evaluating the expression then fails with "Invalid expression"
     }
     return program;
 }
@@ -385,7 +396,9 @@ bool evaluate(const CompiledExpression& expression, double variable, double& res
     if (const CompiledProgram* program = expression.program()) {
         return run_program(*program, variable, result, context);
     }
-    return evaluate_tree(expression.root(), variable, result, context);
+    // Only a tree too deep to flatten, or one met when memory ran out, has no program.
+    if (expression) return fail(context, msg::kInvalidExpression);
+    return false;
 }
 
 bool run_program(const CompiledProgram& program, double variable, double& result, const EvaluationContext& context) {

@@ -12,6 +12,9 @@
 #include <memory>
 #include <new>
 
+#include "plot/plot_frame.h"
+#include "printer/line_walk.h"
+
 namespace kelvorin::plot {
 
 namespace {
@@ -116,7 +119,7 @@ void GraphicsScreen::move_to(double x, double y) {
 }
 
 void GraphicsScreen::line_to(double x, double y) {
-    if (drawing_) draw_pixel_line(to_col(cur_x_), to_row(cur_y_), to_col(x), to_row(y));
+    draw_pixel_line(to_col(cur_x_), to_row(cur_y_), to_col(x), to_row(y));
     cur_x_ = x;
     cur_y_ = y;
 }
@@ -151,24 +154,9 @@ void GraphicsScreen::draw_pixel_line(double c0, double r0, double c1, double r1)
         }
         if (t0 > t1) return;
     }
-    int x0 = round_to_int(c0 + t0 * dc), y0 = round_to_int(r0 + t0 * dr);
+    const int x0 = round_to_int(c0 + t0 * dc), y0 = round_to_int(r0 + t0 * dr);
     const int x1 = round_to_int(c0 + t1 * dc), y1 = round_to_int(r0 + t1 * dr);
-    const int adx = std::abs(x1 - x0), ady = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int err = adx + ady;
-    for (;;) {
-        set_pixel(x0, y0);
-        if (x0 == x1 && y0 == y1) break;
-        const int e2 = 2 * err;
-        if (e2 >= ady) {
-            err += ady;
-            x0 += sx;
-        }
-        if (e2 <= adx) {
-            err += adx;
-            y0 += sy;
-        }
-    }
+    walk_line(x0, y0, x1, y1, LineTies::toward_end, [this](int col, int row) { set_pixel(col, row); });
 }
 
 int GraphicsScreen::register_fonts(const std::string& path) {
@@ -268,10 +256,6 @@ void GraphicsScreen::out_text(std::string_view text) {
     for (unsigned char c : text) {
         const BdfGlyph* g = font->glyph(c);
         if (!g) continue;
-        if (!drawing_) {
-            pen += g->advance;
-            continue;
-        }
         const int first_row = baseline - g->y_offset - g->height;
         for (int r = 0; r < g->height; ++r)
             for (int col = 0; col < g->width; ++col)
@@ -279,6 +263,53 @@ void GraphicsScreen::out_text(std::string_view text) {
         pen += g->advance;
     }
     cur_x_ = x_left_ + pen / col_scale_;
+}
+
+TextCorner classic_text_corner(std::string_view text, TextRole role, const TextAnchor& anchor) {
+    constexpr double kTitleWidthFactor = 1.5;
+    const double characters = static_cast<double>(text.size());
+    const double width = role == TextRole::title ? kTitleWidthFactor * characters * kCharWidth : characters * kCharWidth;
+    TextCorner corner;
+    switch (anchor.across) {
+        case AlignAcross::left: corner.left = anchor.x + anchor.gap; break;
+        case AlignAcross::centre: corner.left = anchor.x - 0.5 * width; break;
+        case AlignAcross::right: corner.left = anchor.x - anchor.gap - width; break;
+    }
+    switch (anchor.down) {
+        case AlignDown::top: corner.top = anchor.y - anchor.gap; break;
+        case AlignDown::middle: corner.top = anchor.y + 0.5 * kCharHeight; break;
+        case AlignDown::bottom: corner.top = anchor.y + kCharHeight + anchor.gap; break;
+    }
+    if (role == TextRole::title) corner.top -= 0.5 * kCharHeight;
+    return corner;
+}
+
+bool GraphicsScreen::select_role_font(TextRole role) {
+    return select_font(role == TextRole::title ? kTitleFontOptions : kLabelFontOptions) >= 0;
+}
+
+std::optional<TextBox> GraphicsScreen::text_box(std::string_view text, TextRole role, const TextAnchor& anchor) {
+    if (!select_role_font(role)) return std::nullopt;
+    const BdfFont& font = *current_font();
+    // One screen pixel in plot units, across and down.
+    const double unit_x = 1.0 / (to_col(1.0) - to_col(0.0));
+    const double unit_y = 1.0 / (to_row(0.0) - to_row(1.0));
+    const TextCorner corner = classic_text_corner(text, role, anchor);
+    TextBox box;
+    box.left = corner.left;
+    box.top = corner.top;
+    box.width = text_width_pixels(text) * unit_x;
+    box.height = (font.ascent + font.descent) * unit_y;
+    box.ascent = font.ascent * unit_y;
+    box.em = font.pixel_size * unit_y;
+    return box;
+}
+
+void GraphicsScreen::text(std::string_view text, TextRole role, const TextAnchor& anchor, const TextBox&) {
+    if (!select_role_font(role)) return;
+    const TextCorner corner = classic_text_corner(text, role, anchor);
+    move_to(corner.left, corner.top);
+    out_text(text);
 }
 
 void GraphicsScreen::to_rgb(std::vector<std::uint8_t>& rgb) const {

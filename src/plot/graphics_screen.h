@@ -5,16 +5,22 @@
 // screen edge, bitmap fonts registered from a BDF collection and chosen by
 // option strings ("t'helv'h12w8b"), and graphics text drawn with its upper
 // left corner at the current position. to_rgb() gives the picture.
+//
+// As a PictureDevice it is the classic screen a plot is replayed to: line
+// weights do not show (every line is one pixel), labels and titles are
+// written in their own bitmap fonts where classic_text_corner puts them.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "plot/bdf_font.h"
+#include "plot/picture_device.h"
 
 namespace kelvorin::plot {
 
@@ -26,6 +32,20 @@ struct FontRequest {
     bool best_fit = false;
 };
 
+// The fonts of tick labels and of the title.
+inline constexpr char kLabelFontOptions[] = "t'helv'h12w8b";
+inline constexpr char kTitleFontOptions[] = "t'helv'22w12b";
+
+// Where the screen writes a text, its upper left corner in plot units. The
+// screen places text by the nominal size of its characters (kCharWidth
+// across, kCharHeight down; a title's are half as wide again), so a label
+// sits the same whatever the font's own widths, and a title hangs half a
+// character below the top of its anchor.
+struct TextCorner {
+    double left = 0, top = 0;
+};
+TextCorner classic_text_corner(std::string_view text, TextRole role, const TextAnchor& anchor);
+
 struct Rgb {
     std::uint8_t r, g, b;
 };
@@ -34,7 +54,7 @@ struct Rgb {
 const Rgb& vga_color(int index);
 const Rgb* vga_palette();
 
-class GraphicsScreen {
+class GraphicsScreen : public PictureDevice {
 public:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 480;
@@ -52,15 +72,15 @@ public:
     // rows with y growing upwards.
     void set_window(double x_left, double y_bottom, double x_right, double y_top);
 
-    // With drawing off, lines and text move the current position as usual
-    // but set no pixel: for a plot of which only the smooth picture is
-    // wanted. On by default.
-    void set_drawing(bool drawing) { drawing_ = drawing; }
-
-    void set_color(int index) { color_ = static_cast<std::uint8_t>(index & 15); }
+    void set_color(int index) override { color_ = static_cast<std::uint8_t>(index & 15); }
     int color() const { return color_; }
-    void move_to(double x, double y);
-    void line_to(double x, double y);
+    // Every line is one pixel wide.
+    void set_line_weight(int) override {}
+    void move_to(double x, double y) override;
+    void line_to(double x, double y) override;
+    // Writes the text in its role's font at classic_text_corner; nothing
+    // when that font cannot be had.
+    void text(std::string_view text, TextRole role, const TextAnchor& anchor, const TextBox& screen_box) override;
     double current_x() const { return cur_x_; }
     double current_y() const { return cur_y_; }
 
@@ -75,6 +95,11 @@ public:
     // option. Returns the font's index, negative on failure.
     int select_font(std::string_view options);
     const BdfFont* current_font() const;
+    // Selects the font of labels or of titles; false when there is none.
+    bool select_role_font(TextRole role);
+    // The box the text gets on this screen at its anchor, in its role's
+    // font (which is left selected); nothing when that font cannot be had.
+    std::optional<TextBox> text_box(std::string_view text, TextRole role, const TextAnchor& anchor);
 
     // Draws text in the current font and colour, its upper left corner at the
     // current position, which then moves to the right end of the text.
@@ -112,7 +137,6 @@ private:
     std::vector<bool> broken_;
     int current_font_ = -1;
     bool graphics_mode_ = false;
-    bool drawing_ = true;
     std::uint8_t color_ = 15;
     double cur_x_ = 0, cur_y_ = 0;
     double x_left_ = 0, y_top_ = 0;

@@ -5,8 +5,8 @@
 
 #include "core/messages.h"
 #include "curve/point_generation.h"
-#include "plot/draw_device.h"
 #include "plot/plot_axes.h"
+#include "plot/plot_curves.h"
 #include "plot/plot_driver.h"
 
 namespace kelvorin::plot {
@@ -95,17 +95,14 @@ bool LivePlot::draw(const PlotSettings& settings, const PointBuffer& points) {
         return false;
     }
     if (!fonts_registered_ && plot_needs_text(settings) && !register_fonts()) return false;
+    // The screen's window measures the texts while the plot is recorded.
     if (screen_.set_graphics_mode()) screen_.set_window(0, 0, kWindowWidth, kWindowHeight);
-    DrawDevice device(screen_, canvas_, settings);
-    // No page is ever opened here, so nothing is printed.
-    device.set_page_open(false);
-    device.set_picture(&picture_);
-    MessageLog ignored;
-    const FontFileOpener no_files = [](const std::string&) -> std::FILE* { return nullptr; };
-    AxesContext context{device, frame_, soft_fonts_, no_files, ignored, PlotTrace()};
+    // Recorded once, then replayed to the screen; nothing is ever printed here.
+    AxesContext context{picture_, screen_, frame_, settings, PlotTrace()};
     if (settings.axes_on || settings.label_on || settings.grid_on) draw_axes(context);
     draw_title(context);
-    draw_curves(device, frame_, used);
+    draw_curves(picture_, settings, frame_, used);
+    picture_.replay(screen_);
     screen_.set_text_mode();
     return true;
 }

@@ -1,8 +1,8 @@
 // LivePlot: the current plot drawn again for the area beside the console,
 // with no effect on anything else. It has its own frame, point buffer,
-// graphics screen and recorded picture; its messages are kept for the area
-// instead of going to the message lines; it never prints, writes no files,
-// writes no trace and never waits.
+// recorded picture and the graphics screen it replays that to; its messages
+// are kept for the area instead of going to the message lines; it never
+// prints, writes no files, writes no trace and never waits.
 //
 // plot_signature gives, as bytes, everything a plot depends on (the
 // functions, parameters, domain, point count, plot switches, colours,
@@ -20,8 +20,6 @@
 #include "plot/graphics_screen.h"
 #include "plot/plot_frame.h"
 #include "plot/plot_picture.h"
-#include "printer/raster_canvas.h"
-#include "printer/soft_font.h"
 
 namespace kelvorin::plot {
 
@@ -53,8 +51,6 @@ private:
     PlotFrame frame_;
     PointBuffer points_;
     GraphicsScreen screen_;
-    RasterCanvas canvas_;
-    SoftFontSet soft_fonts_;
     PlotPicture picture_;
     std::vector<std::string> message_;
 };

@@ -1,11 +1,17 @@
 // PictureDevice: the drawing calls that make up a plot picture, in plot
 // units (the 140 x 100 window, y growing upwards), for any device that can
-// draw them: the recorded PlotPicture, the smooth renderer, text cells.
-// Colours are palette indexes 0..15 (the VGA palette). A line's weight is
-// the width the plot asks for it (1 thin, 3 the default for axes and
-// curves); devices scale it to their own resolution. Text comes with the
-// box the screen font gives it, so every device puts it where the 640 x 480
-// graphics screen puts it.
+// draw them: the recorded PlotPicture, the classic graphics screen, the
+// printed page, the smooth renderer, text cells. A plot is recorded once and
+// replayed to each device that is wanted. Colours are palette indexes 0..15
+// (the VGA palette). A line's weight is the width the plot asks for it (1
+// thin, 3 the default for axes and curves); devices scale it to their own
+// resolution.
+//
+// Text comes with its anchor, a point and the side of the text that lies
+// against it, so that each device places it with its own font (the screen's
+// bitmap fonts, the page's soft fonts). It also comes with the box the
+// classic screen gives it, for devices that draw the classic picture at
+// another size and fit their own font into that box.
 #pragma once
 
 #include <string_view>
@@ -18,9 +24,24 @@ enum class TextRole { label, title };
 // curves. Devices that show them differently (text cells) take note.
 enum class PicturePart { grid, axes, curves };
 
-// Where the screen font puts a text, in plot units: the upper left corner
-// (left, top), its width and height, the baseline's distance below the top
-// and the font's size (its em, the pixel size of the screen font).
+// Which part of a text lies at its anchor, across and down.
+enum class AlignAcross { left, centre, right };
+enum class AlignDown { top, middle, bottom };
+
+// A text's anchor: the point (x, y) and the side of the text placed against
+// it, kept gap plot units away from it: a text whose left side is at the
+// anchor starts gap to the right of x, one whose top is at the anchor hangs
+// gap below y; a centred or middle text is not moved that way.
+struct TextAnchor {
+    double x = 0, y = 0;
+    AlignAcross across = AlignAcross::left;
+    AlignDown down = AlignDown::top;
+    double gap = 0;
+};
+
+// Where the classic screen's font puts a text, in plot units: the upper
+// left corner (left, top), its width and height, the baseline's distance
+// below the top and the font's size (its em, the pixel size of the font).
 struct TextBox {
     double left = 0, top = 0;
     double width = 0, height = 0;
@@ -36,8 +57,9 @@ public:
     virtual void set_line_weight(int weight) = 0;
     virtual void move_to(double x, double y) = 0;
     virtual void line_to(double x, double y) = 0;
-    // Text in the current colour inside its box.
-    virtual void text(std::string_view text, TextRole role, const TextBox& box) = 0;
+    // Text in the current colour at its anchor; screen_box is where the
+    // classic screen shows it.
+    virtual void text(std::string_view text, TextRole role, const TextAnchor& anchor, const TextBox& screen_box) = 0;
 };
 
 }  // namespace kelvorin::plot

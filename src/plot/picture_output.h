@@ -1,5 +1,5 @@
 // Where a finished plot picture goes besides the screen: files named from
-// the --png, --svg and --pdf patterns. The writers themselves (libpng,
+// the --png, --svg, --pdf and --text patterns. The writers themselves (libpng,
 // Cairo) live in the platform layer; the core only names the files and
 // reports failures.
 #pragma once
@@ -12,7 +12,8 @@
 
 namespace kelvorin::plot {
 
-enum class PictureFormat { png, svg, pdf };
+// text: the plot in text cells (braille lines, plain characters).
+enum class PictureFormat { png, svg, pdf, text };
 
 class PictureWriter {
 public:

@@ -4,8 +4,9 @@
 
 #include "core/file_search.h"
 #include "curve/point_generation.h"
-#include "plot/draw_device.h"
+#include "plot/page_device.h"
 #include "plot/plot_axes.h"
+#include "plot/plot_curves.h"
 #include "printer/pcl_output.h"
 
 namespace kelvorin::plot {
@@ -71,7 +72,6 @@ int PlotDriver::register_plot_fonts() {
         return 0;
     }
     screen.set_color(2);
-    context_.devices.canvas.set_line_width(1);
     return 1;
 }
 
@@ -123,10 +123,11 @@ void PlotDriver::write_picture_files() {
         {PictureFormat::png, &context_.png_pattern},
         {PictureFormat::svg, &context_.svg_pattern},
         {PictureFormat::pdf, &context_.pdf_pattern},
+        {PictureFormat::text, &context_.text_pattern},
     };
     for (const auto& [format, pattern] : requests) {
         if (pattern->empty()) continue;
-        if (*pattern == kStandardOutputPattern && picture_count_ > 1) {
+        if (*pattern == kStandardOutputPattern && picture_count_ > 1 && format != PictureFormat::text) {
             // The first plot went to standard output; a second one after it
             // would make the stream unreadable.
             context_.messages.show_message(msg::kOnlyFirstPlotToStandardOutput);
@@ -148,34 +149,44 @@ bool PlotDriver::draw_plot(bool print_once) {
         if (!register_plot_fonts()) return false;
     }
     const bool printing = print_once || settings.print_mode != 0;
-    // The 640 x 480 screen is drawn only when something shows or writes
-    // it: for smooth picture files alone its lines and letters cost about
-    // 0.8 ms of CPU, of about 20 ms for a whole 1920 x 1440 batch plot.
-    const bool pictures_asked = !context_.png_pattern.empty() || !context_.svg_pattern.empty() ||
-                                !context_.pdf_pattern.empty();
-    devices.screen.set_drawing(presenter_ != nullptr || writer_ == nullptr || !pictures_asked ||
-                               writer_->needs_screen());
     open_graphics(printing);
-    DrawDevice device(devices.screen, devices.canvas, settings);
-    device.set_page_open(page_open_);
-    device.set_picture(&devices.picture);
+    // The plot is recorded once, then replayed to each device that is wanted.
+    AxesContext axes{devices.picture, devices.screen, context_.frame, settings, trace()};
+    if (settings.axes_on || settings.label_on || settings.grid_on) draw_axes(axes);
+    if (settings.debug_on) {
+        // A dry run: only the trace was wanted.
+        devices.picture.clear();
+        return false;
+    }
+    draw_title(axes);
+    draw_curves(devices.picture, settings, context_.frame, context_.points);
+
+    if (screen_wanted()) devices.picture.replay(devices.screen);
+    const bool page_drawn = page_open_ && print_on_page();
+    // The picture is on the screen while the page is sent, as it was on the PC.
+    present_picture();
+    if (page_drawn) print_page();
+    return true;
+}
+
+bool PlotDriver::screen_wanted() const {
+    // For smooth picture files alone the 640 x 480 screen need not be drawn.
+    const bool pictures_asked = !context_.png_pattern.empty() || !context_.svg_pattern.empty() ||
+                                !context_.pdf_pattern.empty() || !context_.text_pattern.empty();
+    return presenter_ != nullptr || writer_ == nullptr || !pictures_asked || writer_->needs_screen();
+}
+
+bool PlotDriver::print_on_page() {
     Messages& messages = context_.messages;
     const FontSearch& fonts = context_.fonts;
-    const FontFileOpener opener = [&messages, &fonts](const std::string& name) -> std::FILE* {
+    FontFileOpener opener = [&messages, &fonts](const std::string& name) -> std::FILE* {
         if (FileHandle file = fonts.open(name, FontKind::printer)) return file.release();
         // Not found anywhere: the usual search says so with its hints.
         return open_in_search_path(name, "rb", true, fonts.kelvorin(), messages).release();
     };
-    AxesContext axes{device, context_.frame, devices.soft_fonts, opener, messages, trace()};
-    if (settings.axes_on || settings.label_on || settings.grid_on) draw_axes(axes);
-    if (settings.debug_on) return false;
-    draw_title(axes);
-    draw_curves(device, context_.frame, context_.points);
-
-    // The picture is on the screen while the page is sent, as it was on the PC.
-    present_picture();
-    if (device.printing()) print_page();
-    return true;
+    PageDevice page(context_.devices.canvas, context_.devices.soft_fonts, std::move(opener), messages);
+    context_.devices.picture.replay(page);
+    return !page.abandoned();
 }
 
 void PlotDriver::end_plot() {

@@ -1,8 +1,8 @@
 // PlotDriver: one plot of F1, F2 and PLOT, from the point computation to
-// the picture on the screen and back. It draws grid, axes, title and curves
-// in that order on the graphics screen and, when printing, on the page,
-// records the drawing calls as a PlotPicture, sends the page and hands the
-// picture to the presenter and the picture writer. It owns only the
+// the picture on the screen and back. It records grid, axes, title and
+// curves in that order as a PlotPicture, replays it to the graphics screen
+// (when anything shows or writes it) and, when printing, to the page, sends
+// the page and hands the picture to the presenter and the picture writer. It owns only the
 // once-only screen font registration; everything else it works with is
 // handed to it in a PlotContext. Waiting while the picture is up, redrawing
 // the console and showing messages again afterwards are the caller's part:
@@ -44,7 +44,9 @@ std::optional<PageGeometry> page_geometry(int printer_resolution, double print_w
 // screen fonts.
 bool plot_needs_text(const PlotSettings& settings);
 
-// The drawing devices of a plot and the printer's soft fonts.
+// What a plot is recorded in and replayed to: the picture, the graphics
+// screen (whose fonts also measure the texts while recording) and the
+// printed page with its soft fonts.
 struct PlotDevices {
     GraphicsScreen screen;
     RasterCanvas canvas;
@@ -65,12 +67,14 @@ struct PlotContext {
     TextOutput& output;
     // Where the screen font and the printer's soft fonts are found.
     const FontSearch& fonts;
-    // --png, --svg, --pdf PATTERN: every plot's picture is also written there
-    // ("%d" is the plot's number from 1; "-" is standard output, for one
-    // plot). Empty when not asked for.
+    // --png, --svg, --pdf, --text PATTERN: every plot's picture is also
+    // written there ("%d" is the plot's number from 1; "-" is standard
+    // output, for one plot, but for text any number of plots one after
+    // another). Empty when not asked for.
     const std::string& png_pattern;
     const std::string& svg_pattern;
     const std::string& pdf_pattern;
+    const std::string& text_pattern;
 };
 
 class PlotDriver {
@@ -112,6 +116,10 @@ private:
     // Writes the picture files and hands the picture to the presenter.
     void present_picture();
     void write_picture_files();
+    // Whether the 640 x 480 screen is shown or written.
+    bool screen_wanted() const;
+    // Replays the picture to the open page; false when the page was abandoned.
+    bool print_on_page();
     void print_page();
 
     PlotContext context_;

@@ -30,7 +30,6 @@ struct PlotFrame {
     std::int16_t numxsub = 1, numysub = 1;
     std::int16_t xaxismode = 0, yaxismode = 0;
     double xaxispos = 0, yaxispos = 0;
-    double labelheight = 0;
 
     double to_plot_x(double x) const { return (x - xorg) * xscale + xwinmin; }
     double to_plot_y(double y) const { return (y - yorg) * yscale + ywinmin; }

@@ -20,9 +20,9 @@ void PlotPicture::move_to(double x, double y) { steps_.push_back({Step::Kind::mo
 
 void PlotPicture::line_to(double x, double y) { steps_.push_back({Step::Kind::line, 0, x, y}); }
 
-void PlotPicture::text(std::string_view text, TextRole role, const TextBox& box) {
-    steps_.push_back({Step::Kind::text, static_cast<int>(texts_.size()), box.left, box.top});
-    texts_.push_back({std::string(text), role, box});
+void PlotPicture::text(std::string_view text, TextRole role, const TextAnchor& anchor, const TextBox& screen_box) {
+    steps_.push_back({Step::Kind::text, static_cast<int>(texts_.size()), anchor.x, anchor.y});
+    texts_.push_back({std::string(text), role, anchor, screen_box});
 }
 
 void PlotPicture::replay(PictureDevice& device) const {
@@ -35,7 +35,7 @@ void PlotPicture::replay(PictureDevice& device) const {
             case Step::Kind::line: device.line_to(step.x, step.y); break;
             case Step::Kind::text: {
                 const Text& t = texts_[static_cast<size_t>(step.value)];
-                device.text(t.text, t.role, t.box);
+                device.text(t.text, t.role, t.anchor, t.box);
                 break;
             }
         }

@@ -1,6 +1,7 @@
 // PlotPicture: the record of one plot's drawing calls (colours, line
-// weights, moves, lines and text with its box), kept after the plot so any
-// device can draw the same picture again at any size with replay(). The
+// weights, moves, lines and text with its anchor and screen box), made once
+// per plot and kept after it, so that every device draws the same picture,
+// at any size, with replay(). The
 // background is palette colour 0 (black), as on the graphics screen. The
 // picture covers the 140 x 100 plot-unit window, shown 4:3 like the
 // 640 x 480 screen.
@@ -31,6 +32,7 @@ public:
     struct Text {
         std::string text;
         TextRole role;
+        TextAnchor anchor;
         TextBox box;
     };
 
@@ -44,7 +46,7 @@ public:
     void set_line_weight(int weight) override;
     void move_to(double x, double y) override;
     void line_to(double x, double y) override;
-    void text(std::string_view text, TextRole role, const TextBox& box) override;
+    void text(std::string_view text, TextRole role, const TextAnchor& anchor, const TextBox& screen_box) override;
 
     // Makes every recorded call again, in order, on the device.
     void replay(PictureDevice& device) const;

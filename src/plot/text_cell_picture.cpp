@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "core/cp437.h"
 #include "plot/plot_frame.h"
+#include "printer/line_walk.h"
 
 namespace kelvorin::plot {
 namespace {
@@ -114,30 +114,17 @@ void TextCellPicture::draw_dots(double x0, double y0, double x1, double y1) {
     x0 -= left, x1 -= left, y0 -= top, y1 -= top;
     if (!clip_segment(x0, y0, x1, y1, width, height)) return;
     auto dot = [](double v, int size) { return std::clamp(static_cast<int>(std::floor(v)), 0, size - 1); };
-    int ax = dot(x0, width), ay = dot(y0, height);
+    const int ax = dot(x0, width), ay = dot(y0, height);
     const int bx = dot(x1, width), by = dot(y1, height);
-    const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
-    const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
-    int error = dx + dy;
     // The grid is dotted, every other dot, so that at a few dots between
     // its lines it still reads as a grid and not as a solid fill.
     const bool dotted = part_ == PicturePart::grid;
-    for (;;) {
-        if (!dotted || (ax + ay) % 2 == 0) set_dot(left + ax, top + ay);
-        if (ax == bx && ay == by) break;
-        const int twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            ax += sx;
-        }
-        if (twice <= dx) {
-            error += dx;
-            ay += sy;
-        }
-    }
+    walk_line(ax, ay, bx, by, LineTies::toward_end, [&](int x, int y) {
+        if (!dotted || (x + y) % 2 == 0) set_dot(left + x, top + y);
+    });
 }
 
-void TextCellPicture::text(std::string_view text, TextRole, const TextBox& box) {
+void TextCellPicture::text(std::string_view text, TextRole, const TextAnchor&, const TextBox& box) {
     if (text.empty() || columns_ == 0 || rows_ == 0) return;
     const int length = static_cast<int>(std::min<std::size_t>(text.size(), static_cast<std::size_t>(columns_)));
     const double centre_x = dot_x(box.left + box.width / 2) / kDotsAcross;

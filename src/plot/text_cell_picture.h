@@ -8,7 +8,7 @@
 // wins over the grid's; within a layer the last line drawn wins. Curves,
 // axes and text are shown in bright colours so they stand out on a dark
 // background, the grid dotted in dark grey, dimmer than all of them. The title and
-// tick labels are written as characters centred where their box says, over
+// tick labels are written as characters centred where their screen box says, over
 // the dots, never over an earlier text (a later one moves right instead).
 #pragma once
 
@@ -43,7 +43,7 @@ public:
     void set_line_weight(int) override {}
     void move_to(double x, double y) override;
     void line_to(double x, double y) override;
-    void text(std::string_view text, TextRole role, const TextBox& box) override;
+    void text(std::string_view text, TextRole role, const TextAnchor& anchor, const TextBox& screen_box) override;
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }

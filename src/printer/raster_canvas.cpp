@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/messages.h"
+#include "printer/line_walk.h"
 
 namespace kelvorin {
 namespace {
@@ -227,65 +228,9 @@ void RasterCanvas::draw_line(int col1, int row1, int col2, int row2) {
         vertical_run(col1, row1, row2);
         return;
     }
-    if (adx >= ady) {
-        if (col1 > col2) {
-            std::swap(col1, col2);
-            std::swap(row1, row2);
-        }
-        const int dy = row2 - row1;
-        const int incr_same = 2 * dy;
-        const int incr_up = 2 * (dy - adx);
-        const int incr_down = 2 * (adx + dy);
-        int d = dy >= 0 ? 2 * dy - adx : adx + 2 * dy;
-        int row = row1;
-        for (int col = col1; col <= col2; ++col) {
-            plot_dot(col, row);
-            if (d < 0) {
-                if (dy < 0) {
-                    --row;
-                    d += incr_down;
-                } else {
-                    d += incr_same;
-                }
-            } else {
-                if (dy > 0) {
-                    ++row;
-                    d += incr_up;
-                } else {
-                    d += incr_same;
-                }
-            }
-        }
-    } else {
-        if (row1 > row2) {
-            std::swap(col1, col2);
-            std::swap(row1, row2);
-        }
-        const int dx = col2 - col1;
-        const int incr_same = 2 * dx;
-        const int incr_up = 2 * (dx - ady);
-        const int incr_down = 2 * (ady + dx);
-        int d = dx >= 0 ? 2 * dx - ady : ady + 2 * dx;
-        int col = col1;
-        for (int row = row1; row <= row2; ++row) {
-            plot_dot(col, row);
-            if (d < 0) {
-                if (dx < 0) {
-                    --col;
-                    d += incr_down;
-                } else {
-                    d += incr_same;
-                }
-            } else {
-                if (dx > 0) {
-                    ++col;
-                    d += incr_up;
-                } else {
-                    d += incr_same;
-                }
-            }
-        }
-    }
+    // Ties go to the larger row or column, so a line has the same dots
+    // whichever end it is drawn from.
+    walk_line(col1, row1, col2, row2, LineTies::toward_larger, [this](int col, int row) { plot_dot(col, row); });
 }
 
 void RasterCanvas::draw_thick_line(int col1, int row1, int col2, int row2, int width) {

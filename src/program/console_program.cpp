@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -16,6 +17,7 @@
 #include "plot/plot_driver.h"
 #include "terminal_pictures/live_view.h"
 #include "terminal_pictures/terminal_presenter.h"
+#include "terminal/terminfo_text.h"
 #include "terminal/text_view.h"
 #include "terminal/tty_output.h"
 #include "render/smooth_renderer.h"
@@ -107,6 +109,20 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
 }  // namespace
 
 int run_console_program(const ConsoleProgramOptions& options) {
+    // A terminal that cannot place the cursor (an editor's shell buffer, a
+    // log) would show the console as a wall of frame characters: it is left
+    // untouched and the user told what works there instead.
+    const terminal::CursorPlacing placing = terminal::terminal_places_cursor();
+    if (placing != terminal::CursorPlacing::can) {
+        const char* type = std::getenv("TERM");
+        const std::string why = type == nullptr || *type == '\0' ? std::string("TERM is not set")
+                                : placing == terminal::CursorPlacing::unknown_type
+                                    ? "the terminal type \"" + std::string(type) + "\" is not known"
+                                    : "the terminal \"" + std::string(type) + "\" cannot place the cursor";
+        std::fprintf(stderr, "kelvorin: %s, so the console cannot run; use --batch, with --text - for plots as text\n",
+                     why.c_str());
+        return 2;
+    }
     std::setlocale(LC_ALL, "");
     // The frame is drawn in Unicode box characters: without a UTF-8 locale
     // (LANG unset, say) curses could not write them, so UTF-8 is assumed.

@@ -6,7 +6,9 @@
 // on every way out (EXIT, Escape, F7, input gone, an exception, and through
 // terminal_restore.h a fatal signal or std::exit). It returns the exit
 // status: 0 for the normal ends, 1 when there is no terminal or memory ran
-// out ("Insufficient memory available" on standard output).
+// out ("Insufficient memory available" on standard output), 2 when TERM names
+// no terminal that can place the cursor (one line on standard error; the
+// terminal is not touched).
 //
 // Plots are shown through the terminal presenter (smooth images at the
 // terminal's size where the terminal has them, else text cells), which

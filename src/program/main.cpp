@@ -1,8 +1,9 @@
 // The kelvorin program: parses the command line and runs a session, in
 // batch mode (--batch) on the standard streams, otherwise in the full-screen
-// console. Both write the --png, --svg and --pdf pictures of every plot.
+// console. Both write the --png, --svg, --pdf and --text pictures of every plot.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,21 +18,31 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: kelvorin [--batch [--quiet]] [--png|--svg|--pdf PATTERN] [--size WxH] [--classic] [command-file]\n"
+    "Usage: kelvorin [--batch [--quiet]] [--png|--svg|--pdf|--text PATTERN] [--size WxH]\n"
+    "                [--cells COLSxROWS] [--color[=WHEN]] [--classic] [--no-live] [command-file|-]\n"
     "       kelvorin -h | --help | --version\n"
     "\n"
     "Interactive function plotter for the terminal.\n"
     "\n"
-    "  command-file    command file to run after KELVORIN.INI (default extension .FUN)\n"
+    "  command-file    command file to run after KELVORIN.INI (default extension .FUN);\n"
+    "                  - is standard input, the same as none\n"
     "  --batch         no screen: commands from the file, then standard input;\n"
-    "                  messages to standard error, tables to standard output;\n"
+    "                  messages to standard error; CALCULATE values and\n"
+    "                  tables to standard output;\n"
     "                  exit status 0 when no command showed an error, else 1\n"
     "  -q, --quiet     in batch mode show only error messages\n"
     "  --png PATTERN   also write every plot as a PNG file (%d becomes the plot number,\n"
     "                  - is standard output for one plot)\n"
     "  --svg PATTERN   the same as an SVG file\n"
     "  --pdf PATTERN   the same as a PDF file\n"
+    "  --text PATTERN  also write every plot as text: braille lines, plain title and\n"
+    "                  labels (- is standard output for every plot, a blank line\n"
+    "                  between them)\n"
     "  --size WxH      size of those pictures in pixels (PDF: points), default 1280x960\n"
+    "  --cells COLSxROWS  size of the text plots in cells; default the terminal's\n"
+    "                  size when standard output is one, else 80x24\n"
+    "  --color[=WHEN]  colour in the text plots: auto (the default: on a terminal\n"
+    "                  when NO_COLOR is unset or empty), always or never\n"
     "  --classic       show and write the 640 x 480, 16-colour graphics screen instead\n"
     "                  of the smooth picture\n"
     "  --no-live       do not keep the current plot beside the console on a\n"
@@ -42,12 +53,13 @@ constexpr const char* kUsage =
     "The environment variable KELVORIN names a directory searched for files.\n"
     "KELVORIN.INI runs first when found: in the current directory, the KELVORIN\n"
     "directory, or $XDG_CONFIG_HOME/kelvorin (default ~/.config/kelvorin).\n"
-    "Bad usage exits with status 2.\n";
+    "Bad usage, and a terminal that cannot place the cursor (TERM=dumb, unset\n"
+    "or unknown) without --batch, exit with status 2.\n";
 
 struct Options {
     bool batch = false;
     bool quiet = false;
-    std::string png_pattern, svg_pattern, pdf_pattern;
+    std::string png_pattern, svg_pattern, pdf_pattern, text_pattern;
     kelvorin::render::PictureFileOptions pictures;
     bool live = true;
     std::optional<std::string> command_file;
@@ -64,6 +76,7 @@ public:
         session.png_pattern = options_.png_pattern;
         session.svg_pattern = options_.svg_pattern;
         session.pdf_pattern = options_.pdf_pattern;
+        session.text_pattern = options_.text_pattern;
         session.plot_driver().set_picture_writer(&writer_);
     }
 
@@ -79,6 +92,22 @@ private:
                                                }};
 };
 
+// --color=WHEN, with the other words GNU programs take for each.
+bool parse_colour_choice(const char* when, kelvorin::render::ColourChoice& choice) {
+    using kelvorin::render::ColourChoice;
+    const auto is = [when](std::initializer_list<const char*> words) {
+        for (const char* word : words) {
+            if (std::strcmp(when, word) == 0) return true;
+        }
+        return false;
+    };
+    if (is({"auto", "tty", "if-tty"})) choice = ColourChoice::automatic;
+    else if (is({"always", "yes", "force"})) choice = ColourChoice::always;
+    else if (is({"never", "no", "none"})) choice = ColourChoice::never;
+    else return false;
+    return true;
+}
+
 // Batch mode: the exit status is 1 once any command showed an error, even
 // when the run ended through EXIT.
 int run_batch(const Options& options) {
@@ -93,6 +122,7 @@ int run_batch(const Options& options) {
     session->attach_console(console);
     pictures.attach(*session);
     messages.follow_origin(session->command_origin);
+    messages.send_answers_to(output);
     const int status = kelvorin::run_program(*session, options.command_file, false);
     // Text that never reached standard output fails the run.
     const bool delivered = output.flush() && !output.ever_failed();
@@ -103,6 +133,7 @@ int run_batch(const Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
+    bool command_file_named = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
@@ -119,7 +150,8 @@ int main(int argc, char** argv) {
             options.quiet = true;
         } else if (std::strcmp(arg, "--classic") == 0) {
             options.pictures.classic = true;
-        } else if (std::strcmp(arg, "--png") == 0 || std::strcmp(arg, "--svg") == 0 || std::strcmp(arg, "--pdf") == 0) {
+        } else if (std::strcmp(arg, "--png") == 0 || std::strcmp(arg, "--svg") == 0 || std::strcmp(arg, "--pdf") == 0 ||
+                   std::strcmp(arg, "--text") == 0) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 std::fprintf(stderr, "kelvorin: %s needs a file name pattern\n", arg);
                 std::fputs(kUsage, stderr);
@@ -127,8 +159,25 @@ int main(int argc, char** argv) {
             }
             std::string& pattern = arg[2] == 'p' && arg[3] == 'n' ? options.png_pattern
                                    : arg[2] == 's'                ? options.svg_pattern
+                                   : arg[2] == 't'                ? options.text_pattern
                                                                   : options.pdf_pattern;
             pattern = argv[++i];
+        } else if (std::strcmp(arg, "--cells") == 0) {
+            if (i + 1 >= argc || !kelvorin::render::parse_picture_size(argv[i + 1], options.pictures.text_columns,
+                                                                       options.pictures.text_rows,
+                                                                       kelvorin::render::kLargestTextSide)) {
+                std::fprintf(stderr, "kelvorin: --cells needs COLUMNSxROWS, each from 1 to %d\n",
+                             kelvorin::render::kLargestTextSide);
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            ++i;
+        } else if (std::strcmp(arg, "--color") == 0 || std::strncmp(arg, "--color=", 8) == 0) {
+            if (!parse_colour_choice(arg[7] == '=' ? arg + 8 : "always", options.pictures.text_colour)) {
+                std::fprintf(stderr, "kelvorin: --color takes auto, always or never, not '%s'\n", arg + 8);
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
         } else if (std::strcmp(arg, "--no-live") == 0) {
             options.live = false;
         } else if (std::strcmp(arg, "--size") == 0) {
@@ -144,15 +193,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kelvorin: unknown option %s\n", arg);
             std::fputs(kUsage, stderr);
             return 2;
-        } else if (!options.command_file) {
-            options.command_file = arg;
+        } else if (!command_file_named) {
+            command_file_named = true;
+            // "-" is standard input, whose lines are read anyway after a command file.
+            if (std::strcmp(arg, "-") != 0) options.command_file = arg;
         }
         // Further command-file arguments are ignored.
     }
     // Two pictures on standard output would run together into one stream
     // that no reader can take apart.
     int to_standard_output = 0;
-    for (const std::string* pattern : {&options.png_pattern, &options.svg_pattern, &options.pdf_pattern})
+    for (const std::string* pattern :
+         {&options.png_pattern, &options.svg_pattern, &options.pdf_pattern, &options.text_pattern})
         if (*pattern == "-") ++to_standard_output;
     if (to_standard_output > 1) {
         std::fputs("kelvorin: only one picture format can be written to standard output (-)\n", stderr);
@@ -162,6 +214,8 @@ int main(int argc, char** argv) {
     if (options.batch) {
         return run_batch(options);
     }
+    // Text on standard output would garble the console's screen on the same terminal.
+    options.pictures.console_on_terminal = true;
     PictureFiles pictures(options);
     return kelvorin::program::run_console_program(
         {options.command_file, options.png_pattern,

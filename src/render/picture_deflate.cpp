@@ -399,65 +399,84 @@ private:
 
     const CodedValue& distance_of(std::uint32_t symbol) const { return (symbol & kMatchIsAbove) ? above_ : left_; }
 
-    void write_block(bool last) {
-        counts_[kEndOfBlock] = 1;
-        // Fixed codes: distance codes are five bits each.
-        std::uint64_t fixed_cost = 3 + extra_bits_ + 5 * matches_;
-        for (std::size_t s = 0; s < kSymbols; ++s) fixed_cost += counts_[s] * kFixedLengths[s];
+    // The block's own Huffman codes and what the block costs with them.
+    struct OwnCodes {
+        std::array<std::uint8_t, kSymbols> lengths;
+        std::array<std::uint8_t, kDistanceSymbols> distance_lengths;
+        std::array<std::uint8_t, kCodeLengthSymbols> length_code_lengths;
+        int literal_codes;
+        int distance_codes;
+        int stored_lengths;
+        std::uint64_t cost;  // every bit of the block, header and end included
+    };
 
-        // The block's own codes. Each code needs at least two symbols
-        // counted; missing ones are made up (and never written).
+    // The order in which the code-length code's lengths are stored.
+    static constexpr int kOrder[kCodeLengthSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+    // The block's cost with the fixed codes, header and end included:
+    // distance codes are five bits each.
+    std::uint64_t fixed_cost() const {
+        std::uint64_t cost = 3 + extra_bits_ + 5 * matches_;
+        for (std::size_t s = 0; s < kSymbols; ++s) cost += counts_[s] * kFixedLengths[s];
+        return cost;
+    }
+
+    // The block's own codes. Each code needs at least two symbols counted;
+    // missing ones are made up (and never written).
+    OwnCodes own_codes() const {
+        OwnCodes own{};
         std::array<std::uint32_t, kSymbols> counts = counts_;
         if (symbol_count_ == 0) counts[0] = 1;
-        const std::array<std::uint8_t, kSymbols> lengths = code_lengths(counts, kLongestCode);
+        own.lengths = code_lengths(counts, kLongestCode);
         std::array<std::uint32_t, kDistanceSymbols> distance_counts = distance_counts_;
         auto distances_used = std::count_if(distance_counts.begin(), distance_counts.end(),
                                             [](std::uint32_t c) { return c > 0; });
         for (std::size_t s = 0; distances_used < 2; ++s)
             if (distance_counts[s] == 0) distance_counts[s] = 1, ++distances_used;
-        const std::array<std::uint8_t, kDistanceSymbols> distance_lengths = code_lengths(distance_counts, kLongestCode);
-        int literal_codes = kSymbols;
-        while (literal_codes > 257 && lengths[static_cast<std::size_t>(literal_codes - 1)] == 0) --literal_codes;
-        int distance_codes = kDistanceSymbols;
-        while (distance_codes > 1 && distance_lengths[static_cast<std::size_t>(distance_codes - 1)] == 0)
-            --distance_codes;
+        own.distance_lengths = code_lengths(distance_counts, kLongestCode);
+        own.literal_codes = kSymbols;
+        while (own.literal_codes > 257 && own.lengths[static_cast<std::size_t>(own.literal_codes - 1)] == 0)
+            --own.literal_codes;
+        own.distance_codes = kDistanceSymbols;
+        while (own.distance_codes > 1 && own.distance_lengths[static_cast<std::size_t>(own.distance_codes - 1)] == 0)
+            --own.distance_codes;
         std::array<std::uint32_t, kCodeLengthSymbols> length_counts{};
-        for (int s = 0; s < literal_codes; ++s) ++length_counts[lengths[static_cast<std::size_t>(s)]];
-        for (int s = 0; s < distance_codes; ++s) ++length_counts[distance_lengths[static_cast<std::size_t>(s)]];
-        const std::array<std::uint8_t, kCodeLengthSymbols> length_code_lengths =
-            code_lengths(length_counts, kLongestCodeLengthCode);
-        // The order in which the code-length code's lengths are stored.
-        constexpr int kOrder[kCodeLengthSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-        int stored_lengths = kCodeLengthSymbols;
-        while (stored_lengths > 4 && length_code_lengths[static_cast<std::size_t>(kOrder[stored_lengths - 1])] == 0)
-            --stored_lengths;
-        std::uint64_t own_cost = 3 + 5 + 5 + 4 + 3 * static_cast<std::uint64_t>(stored_lengths) + extra_bits_;
-        for (std::size_t s = 0; s < kCodeLengthSymbols; ++s) own_cost += length_counts[s] * length_code_lengths[s];
-        for (std::size_t s = 0; s < kSymbols; ++s) own_cost += counts_[s] * lengths[s];
-        for (std::size_t s = 0; s < kDistanceSymbols; ++s) own_cost += distance_counts_[s] * distance_lengths[s];
+        for (int s = 0; s < own.literal_codes; ++s) ++length_counts[own.lengths[static_cast<std::size_t>(s)]];
+        for (int s = 0; s < own.distance_codes; ++s)
+            ++length_counts[own.distance_lengths[static_cast<std::size_t>(s)]];
+        own.length_code_lengths = code_lengths(length_counts, kLongestCodeLengthCode);
+        own.stored_lengths = kCodeLengthSymbols;
+        while (own.stored_lengths > 4 &&
+               own.length_code_lengths[static_cast<std::size_t>(kOrder[own.stored_lengths - 1])] == 0)
+            --own.stored_lengths;
+        own.cost = 3 + 5 + 5 + 4 + 3 * static_cast<std::uint64_t>(own.stored_lengths) + extra_bits_;
+        for (std::size_t s = 0; s < kCodeLengthSymbols; ++s) own.cost += length_counts[s] * own.length_code_lengths[s];
+        for (std::size_t s = 0; s < kSymbols; ++s) own.cost += counts_[s] * own.lengths[s];
+        for (std::size_t s = 0; s < kDistanceSymbols; ++s) own.cost += distance_counts_[s] * own.distance_lengths[s];
+        return own;
+    }
 
-        const bool own = own_cost < fixed_cost;
-        // Both costs count every bit of the block, header and end included.
-        bits_.reserve(std::min(own_cost, fixed_cost) / 8 + 8);
-        const std::array<std::uint8_t, kSymbols>& used = own ? lengths : kFixedLengths;
+    // The header of a block with its own codes, after the block's first three bits.
+    void write_own_code_header(const OwnCodes& own) {
+        bits_.put(2, 2);
+        bits_.put(static_cast<std::uint32_t>(own.literal_codes - 257), 5);
+        bits_.put(static_cast<std::uint32_t>(own.distance_codes - 1), 5);
+        bits_.put(static_cast<std::uint32_t>(own.stored_lengths - 4), 4);
+        for (int i = 0; i < own.stored_lengths; ++i)
+            bits_.put(own.length_code_lengths[static_cast<std::size_t>(kOrder[i])], 3);
+        const std::array<std::uint16_t, kCodeLengthSymbols> length_codes = canonical_codes(own.length_code_lengths);
+        const auto put_length = [&](std::uint8_t length) {
+            bits_.put(length_codes[length], own.length_code_lengths[length]);
+        };
+        for (int s = 0; s < own.literal_codes; ++s) put_length(own.lengths[static_cast<std::size_t>(s)]);
+        for (int s = 0; s < own.distance_codes; ++s) put_length(own.distance_lengths[static_cast<std::size_t>(s)]);
+    }
+
+    // The gathered symbols and the end of the block, in the codes `used`
+    // (the block's own distance codes when own, else the fixed ones).
+    void write_symbols(const std::array<std::uint8_t, kSymbols>& used, bool own,
+                       const std::array<std::uint8_t, kDistanceSymbols>& distance_lengths) {
         const std::array<std::uint16_t, kSymbols> codes = canonical_codes(used);
-        bits_.put(last ? 1 : 0, 1);
-        if (own) {
-            bits_.put(2, 2);
-            bits_.put(static_cast<std::uint32_t>(literal_codes - 257), 5);
-            bits_.put(static_cast<std::uint32_t>(distance_codes - 1), 5);
-            bits_.put(static_cast<std::uint32_t>(stored_lengths - 4), 4);
-            for (int i = 0; i < stored_lengths; ++i)
-                bits_.put(length_code_lengths[static_cast<std::size_t>(kOrder[i])], 3);
-            const std::array<std::uint16_t, kCodeLengthSymbols> length_codes = canonical_codes(length_code_lengths);
-            const auto put_length = [&](std::uint8_t length) {
-                bits_.put(length_codes[length], length_code_lengths[length]);
-            };
-            for (int s = 0; s < literal_codes; ++s) put_length(lengths[static_cast<std::size_t>(s)]);
-            for (int s = 0; s < distance_codes; ++s) put_length(distance_lengths[static_cast<std::size_t>(s)]);
-        } else {
-            bits_.put(1, 2);
-        }
         // The code, with its extra bits, of each of the two distances.
         const std::array<std::uint16_t, kDistanceSymbols> distance_codes_own = canonical_codes(distance_lengths);
         const auto distance_bits = [&](const CodedValue& d) {
@@ -486,6 +505,23 @@ private:
             bits_.put(distance.first, distance.second);
         }
         bits_.put(codes[kEndOfBlock], used[kEndOfBlock]);
+    }
+
+    // Writes the gathered symbols as one block, in whichever codes make it
+    // smaller, and starts the next block empty.
+    void write_block(bool last) {
+        counts_[kEndOfBlock] = 1;
+        const std::uint64_t fixed = fixed_cost();
+        const OwnCodes own_codes_of_block = own_codes();
+        const bool own = own_codes_of_block.cost < fixed;
+        bits_.reserve(std::min(own_codes_of_block.cost, fixed) / 8 + 8);
+        bits_.put(last ? 1 : 0, 1);
+        if (own) {
+            write_own_code_header(own_codes_of_block);
+        } else {
+            bits_.put(1, 2);
+        }
+        write_symbols(own ? own_codes_of_block.lengths : kFixedLengths, own, own_codes_of_block.distance_lengths);
         symbol_count_ = 0;
         counts_.fill(0);
         distance_counts_.fill(0);

@@ -1,12 +1,15 @@
 #include "render/plot_files.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 
 #include "core/atomic_file.h"
+#include "plot/text_cell_lines.h"
 #include "render/picture_files.h"
 
 namespace kelvorin::render {
@@ -16,10 +19,12 @@ namespace {
 // Runs write on standard output or on the file (AtomicFileWriter: a
 // temporary file beside path takes its name once complete; a device or FIFO
 // is written straight into); false, and path as it was, when anything failed.
-bool write_output(const std::string& path, const std::function<bool(std::FILE*)>& write) {
+// terminal_allowed lets text go to standard output while it is a terminal.
+bool write_output(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                  bool terminal_allowed = false) {
     if (path == plot::kStandardOutputPattern) {
         // Picture bytes on the terminal would garble the screen.
-        if (isatty(STDOUT_FILENO)) return false;
+        if (isatty(STDOUT_FILENO) && !terminal_allowed) return false;
         return write(stdout);
     }
     AtomicFileWriter file;
@@ -27,7 +32,61 @@ bool write_output(const std::string& path, const std::function<bool(std::FILE*)>
     return write(file.stream()) && file.commit();
 }
 
+struct TextGrid {
+    int columns = 80;
+    int rows = 24;
+    double cell_aspect = 0.5;
+};
+
+// The grid of a text plot: the size asked for, else the terminal's when
+// standard output is one (a row kept for the shell's prompt after it), else
+// 80 x 24. The cells' shape comes from the terminal's pixel size when it
+// tells it.
+TextGrid text_grid(const PictureFileOptions& options) {
+    TextGrid grid;
+    winsize size{};
+    const bool terminal = isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+                          size.ws_row > 1;
+    if (terminal) {
+        grid.columns = std::min<int>(size.ws_col, kLargestTextSide);
+        grid.rows = std::min<int>(size.ws_row - 1, kLargestTextSide);
+        if (size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row)
+            grid.cell_aspect = (static_cast<double>(size.ws_xpixel) / size.ws_col) /
+                               (static_cast<double>(size.ws_ypixel) / size.ws_row);
+    }
+    if (options.text_columns > 0 && options.text_rows > 0) {
+        grid.columns = options.text_columns;
+        grid.rows = options.text_rows;
+    }
+    return grid;
+}
+
+bool colour_wanted(ColourChoice choice, std::FILE* out) {
+    if (choice != ColourChoice::automatic) return choice == ColourChoice::always;
+    const char* no_colour = std::getenv("NO_COLOR");
+    return isatty(fileno(out)) && (no_colour == nullptr || *no_colour == '\0');
+}
+
 }  // namespace
+
+bool PlotFileWriter::write_text(const std::string& path, const plot::PlotPicture& picture) {
+    const bool standard_output = path == plot::kStandardOutputPattern;
+    const TextGrid grid = text_grid(options_);
+    plot::TextCellPicture cells(grid.columns, grid.rows, grid.cell_aspect);
+    picture.replay(cells);
+    const bool written = write_output(
+        path,
+        [&](std::FILE* out) {
+            // Plots one after another on standard output are parted by a blank line.
+            if (standard_output && text_plots_on_standard_output_ > 0) std::fputc('\n', out);
+            const std::string text = plot::text_cell_lines(cells, colour_wanted(options_.text_colour, out));
+            return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0 &&
+                   !std::ferror(out);
+        },
+        !options_.console_on_terminal);
+    if (written && standard_output) ++text_plots_on_standard_output_;
+    return written;
+}
 
 bool PlotFileWriter::write_picture(const std::string& path, int width, int height, const std::uint8_t* indices,
                                    const plot::Rgb* palette) {
@@ -38,6 +97,7 @@ bool PlotFileWriter::write_picture(const std::string& path, int width, int heigh
 
 bool PlotFileWriter::write_plot(plot::PictureFormat format, const std::string& path,
                                 const plot::PlotPicture& picture, const plot::GraphicsScreen& screen) {
+    if (format == plot::PictureFormat::text) return write_text(path, picture);
     if (options_.classic && format == plot::PictureFormat::png)
         return write_picture(path, plot::GraphicsScreen::kWidth, plot::GraphicsScreen::kHeight, screen.indices(),
                              plot::vga_palette());
@@ -51,14 +111,14 @@ bool PlotFileWriter::write_plot(plot::PictureFormat format, const std::string& p
     return written;
 }
 
-bool parse_picture_size(const char* text, int& width, int& height) {
+bool parse_picture_size(const char* text, int& width, int& height, int largest) {
     char* end = nullptr;
     const long w = std::strtol(text, &end, 10);
     if (end == text || (*end != 'x' && *end != 'X')) return false;
     const char* second = end + 1;
     const long h = std::strtol(second, &end, 10);
     if (end == second || *end != '\0') return false;
-    if (w < 1 || h < 1 || w > render::kLargestSide || h > render::kLargestSide) return false;
+    if (w < 1 || h < 1 || w > largest || h > largest) return false;
     if (text[0] == '+' || text[0] == '-' || text[0] == ' ' || *second == '+' || *second == '-' || *second == ' ')
         return false;
     width = static_cast<int>(w);

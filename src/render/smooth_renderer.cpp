@@ -136,7 +136,7 @@ public:
         y_ = y;
     }
 
-    void text(std::string_view text, plot::TextRole, const plot::TextBox& box) override {
+    void text(std::string_view text, plot::TextRole, const plot::TextAnchor&, const plot::TextBox& box) override {
         // Text ends at a NUL byte, as it does for Cairo's text calls.
         text = text.substr(0, text.find('\0'));
         if (out_.face == nullptr || text.empty() || box.em <= 0) return;

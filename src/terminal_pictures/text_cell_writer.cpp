@@ -1,35 +1,10 @@
 #include "terminal_pictures/text_cell_writer.h"
 
+#include "plot/text_cell_lines.h"
+
 namespace kelvorin::terminal_pictures {
-namespace {
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
-
-int ansi_foreground(int index) {
-    // The palette runs black, blue, green, cyan, red, magenta, brown, grey;
-    // ANSI runs black, red, green, yellow, blue, magenta, cyan, white.
-    static constexpr int kAnsiHue[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    index &= 15;
-    return (index >= 8 ? 90 : 30) + kAnsiHue[index & 7];
-}
+using plot::append_utf8;
 
 std::string text_cells_to_ansi(const plot::TextCellPicture& picture, int top, int left) {
     std::string out;

@@ -7,13 +7,13 @@
 
 #include <string>
 
+#include "plot/text_cell_lines.h"
 #include "plot/text_cell_picture.h"
 
 namespace kelvorin::terminal_pictures {
 
 std::string text_cells_to_ansi(const plot::TextCellPicture& picture, int top, int left);
 
-// The SGR code that shows palette colour index (0..15) as a foreground.
-int ansi_foreground(int index);
+using plot::ansi_foreground;
 
 }  // namespace kelvorin::terminal_pictures

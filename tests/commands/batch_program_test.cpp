@@ -21,6 +21,7 @@ extern char** environ;
 namespace kelvorin {
 namespace {
 
+using test_support::read_file;
 using testing::TemporaryDirectory;
 
 struct ProgramRun {
@@ -29,10 +30,6 @@ struct ProgramRun {
     std::string err;
 };
 
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Runs the program in the current directory with input as standard input;
 // standard output goes to stdout_path if given.
@@ -59,8 +56,8 @@ ProgramRun run_kelvorin(const std::vector<std::string>& arguments, const std::st
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    run.out = slurp(dir / "stdout.txt");
-    run.err = slurp(dir / "stderr.txt");
+    run.out = read_file(dir / "stdout.txt");
+    run.err = read_file(dir / "stderr.txt");
     return run;
 }
 
@@ -68,8 +65,9 @@ TEST(BatchProgram, StandardInputTableAndMessages) {
     TemporaryDirectory dir;
     const ProgramRun run = run_kelvorin({"--batch"}, "y1 = x^2\nDOMAIN 0,1\nNUM 3\nCALC 2*3\nPAUSE\nDISPLAY hi\nHELP\nTAB\ngrid\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "6\nhi\nParameter should be ON or OFF\n");
+    EXPECT_EQ(run.err, "hi\nParameter should be ON or OFF\n");
     EXPECT_EQ(run.out,
+              "6\n"
               "\nPoint        X            Y1     "
               "\n-----   -----------   -----------\n"
               "   0          0.000         0.000\n"
@@ -83,7 +81,23 @@ TEST(BatchProgram, StartUpFileThenCommandFileThenInputThenExit) {
     dir.write("job.fun", "CALC 2\nDO missing\nCALC 99\n");
     const ProgramRun run = run_kelvorin({"--batch", "job", "ignored"}, "CALC 3\nexit\nCALC 4\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kelvorin.ini:1: 1\njob.fun:1: 2\njob.fun:2: Unable to open file missing.FUN\n3\n");
+    EXPECT_EQ(run.err, "job.fun:2: Unable to open file missing.FUN\n");
+    EXPECT_EQ(run.out, "1\n2\n3\n");
+}
+
+// CALCULATE's value is the answer a script asked for: one bare line on
+// standard output that --quiet keeps, in order with the point tables, while
+// its errors stay on standard error.
+TEST(BatchProgram, CalculatedValuesGoToStandardOutput) {
+    TemporaryDirectory dir;
+    const ProgramRun run =
+        run_kelvorin({"--batch", "-q"},
+                     "CALC 2*PI\nCALC 1/0\nCALC -1E300*1E300\nCALC 1E300*1E300-1E300*1E300\nY=X\nNUM 2\nTAB\nCALC 1E-5\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.rfind("6.28319\n-INF\nNAN\n\nPoint ", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - 7), "\n1E-05\n") << run.out;
+    EXPECT_EQ(run.err.find("6.28319"), std::string::npos);
+    EXPECT_NE(run.err.find("divide by zero"), std::string::npos) << run.err;
 }
 
 // A line cut by a length limit never runs its cut text: here a SAVE would
@@ -96,7 +110,8 @@ TEST(BatchProgram, OverlongLinesAreRefusedWhole) {
     const std::string typed = "SAVE " + std::string(90, 't') + "-\n" + std::string(90, 'u') + "-\n" + std::string(60, 'v');
     const ProgramRun run = run_kelvorin({"--batch", "job"}, typed + "\nCALC 1\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "job.fun:1: Command line is too long\nCommand line is too long\n1\n");
+    EXPECT_EQ(run.err, "job.fun:1: Command line is too long\nCommand line is too long\n");
+    EXPECT_EQ(run.out, "1\n");
     for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
         EXPECT_EQ(entry.path().filename().string().find(".FUN"), std::string::npos) << entry.path();
     }
@@ -107,7 +122,7 @@ TEST(BatchProgram, TableThatCannotBeWrittenFailsTheRun) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const ProgramRun full = run_kelvorin({"--batch"}, "Y=X\nTAB\nCALC 1\n", "/dev/full");
     EXPECT_NE(full.status, 0);
-    EXPECT_EQ(full.err, "Computing...\nUnable to write the point table\n1\n");
+    EXPECT_EQ(full.err, "Computing...\nUnable to write the point table\n");
     const ProgramRun fine = run_kelvorin({"--batch"}, "Y=X\nTAB\n");
     EXPECT_EQ(fine.status, 0);
 }
@@ -121,19 +136,19 @@ TEST(BatchProgram, TableWrittenToAFile) {
     const ProgramRun run = run_kelvorin(
         {"--batch"}, "Y1=X/3\nY2=X*X\nDOMAIN 0,1\nNUM 3\nTAB points.CSV\nTAB points.txt\nTAB\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(slurp("points.CSV"),
+    EXPECT_EQ(read_file("points.CSV"),
               "X,Y1,Y2\n"
               "0,0,0\n"
               "0.5,0.16666666666666666,0.25\n"
               "1,0.33333333333333331,1\n");
-    EXPECT_EQ(slurp("points.txt"), run.out);  // the same table TAB prints
+    EXPECT_EQ(read_file("points.txt"), run.out);  // the same table TAB prints
     EXPECT_NE(run.out.find("0.167"), std::string::npos);
 
     // Data files hold X, Y pairs: one function's table reads back exactly.
     ASSERT_EQ(run_kelvorin({"--batch"}, "Y1=X/3\nDOMAIN 0,1\nNUM 3\nTAB one.csv\n").status, 0);
     const ProgramRun back = run_kelvorin({"--batch"}, "DATA one.csv\nTAB back.csv\n");
     EXPECT_EQ(back.status, 0) << back.err;
-    EXPECT_EQ(slurp("back.csv"), "X,Y1\n0,0\n0.5,0.16666666666666666\n1,0.33333333333333331\n");
+    EXPECT_EQ(read_file("back.csv"), "X,Y1\n0,0\n0.5,0.16666666666666666\n1,0.33333333333333331\n");
 
     const ProgramRun refused = run_kelvorin({"--batch"}, "Y=X\nTAB no/such/dir/t.csv\n");
     EXPECT_EQ(refused.status, 1);
@@ -169,15 +184,45 @@ TEST(BatchProgram, HelpVersionAndBadOptions) {
     TemporaryDirectory dir;
     const ProgramRun help = run_kelvorin({"--help"}, "");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("kelvorin [--batch [--quiet]] [--png|--svg|--pdf PATTERN] [--size WxH] [--classic] [command-file]"),
-              std::string::npos);
-    EXPECT_NE(help.out.find("--no-live"), std::string::npos);
+    // Every option is listed, each at the start of its own line.
+    for (const char* option : {"--batch", "-q, --quiet", "--png PATTERN", "--svg PATTERN", "--pdf PATTERN",
+                               "--text PATTERN", "--size WxH", "--cells COLSxROWS", "--color[=WHEN]", "--classic",
+                               "--no-live", "-h, --help", "--version"}) {
+        EXPECT_NE(help.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+    }
     const ProgramRun version = run_kelvorin({"--version"}, "");
     EXPECT_EQ(version.out.rfind("Kelvorin 3.3", 0), 0U);
     const ProgramRun bad = run_kelvorin({"--frobnicate"}, "");
     EXPECT_NE(bad.status, 0);
     const ProgramRun missing = run_kelvorin({"--png"}, "");
     EXPECT_NE(missing.status, 0);
+}
+
+// Each long option --help lists is also in the man page and in the bash,
+// zsh and fish completions.
+TEST(BatchProgram, ManPageAndCompletionsKnowEveryOption) {
+    TemporaryDirectory dir;
+    const std::string help = run_kelvorin({"--help"}, "").out;
+    const std::filesystem::path source = KELVORIN_TEST_SOURCE_DIR;
+    const std::string man = read_file(source / "man/kelvorin.1");
+    const std::string completions[] = {read_file(source / "scripts/kelvorin-completion.bash"),
+                                       read_file(source / "scripts/kelvorin-completion.zsh"),
+                                       read_file(source / "scripts/kelvorin-completion.fish")};
+    std::vector<std::string> options;
+    for (std::size_t at = help.find("\n  -"); at != std::string::npos; at = help.find("\n  -", at + 1)) {
+        const std::size_t start = help.find("--", at);
+        const std::size_t end = help.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", start + 2);
+        if (start < help.find('\n', at + 1)) options.push_back(help.substr(start + 2, end - start - 2));
+    }
+    ASSERT_GE(options.size(), 13u) << help;
+    for (const std::string& name : options) {
+        std::string in_man = "\\-\\-";
+        for (char c : name) in_man += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(man.find(in_man), std::string::npos) << name;
+        EXPECT_NE(completions[0].find("--" + name), std::string::npos) << "bash: " << name;
+        EXPECT_NE(completions[1].find("--" + name), std::string::npos) << "zsh: " << name;
+        EXPECT_NE(completions[2].find("-l " + name), std::string::npos) << "fish: " << name;
+    }
 }
 
 TEST(BatchProgram, HostileInputNeverCrashes) {
@@ -231,6 +276,77 @@ TEST(BatchProgram, PngPatternWritesEveryPlot) {
     EXPECT_FALSE(std::filesystem::exists(dir.path / "plot3.png"));
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// Characters, not bytes: a braille cell is three bytes of UTF-8.
+std::size_t characters_in(const std::string& line) {
+    return static_cast<std::size_t>(
+        std::count_if(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// --text: every plot as lines of text cells, on standard output one after
+// another with a blank line between, or in files named by the pattern. On
+// a file or pipe it holds no escape sequence unless colour is forced.
+TEST(BatchProgram, TextPlotsOnStandardOutputAndInFiles) {
+    TemporaryDirectory dir;
+    const std::string plots = "TITLE Waves\nY=SIN(X)\nPLOT\nCALC 7\nPLOT\n";
+    const ProgramRun run = run_kelvorin({"--batch", "-q", "--text", "-", "--cells", "60x20"}, plots);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 20u + 1 + 1 + 20) << run.out;
+    EXPECT_EQ(lines[20], "7");
+    EXPECT_EQ(lines[21], "");
+    EXPECT_TRUE(std::equal(lines.begin(), lines.begin() + 20, lines.begin() + 22));
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_NE(run.out.find("Waves"), std::string::npos);
+    // Braille dots: U+2800 to U+28FF are E2 A0 80 to E2 A3 BF in UTF-8.
+    EXPECT_NE(run.out.find("\xe2\xa1"), std::string::npos);
+    for (const std::string& line : lines) {
+        EXPECT_LE(characters_in(line), 60u) << line;
+        EXPECT_TRUE(line.empty() || line.back() != ' ') << line;
+    }
+
+    const ProgramRun coloured = run_kelvorin({"--batch", "-q", "--text", "-", "--cells", "60x20", "--color=always"}, plots);
+    EXPECT_NE(coloured.out.find("\x1b[9"), std::string::npos);
+    EXPECT_EQ(lines_of(coloured.out).size(), lines.size());
+
+    // Files: the default 80 x 24 cells, never coloured unless asked.
+    const ProgramRun files = run_kelvorin({"--batch", "--text", "plot%d.txt", "--color=auto"}, plots);
+    EXPECT_EQ(files.status, 0) << files.err;
+    EXPECT_EQ(files.out, "7\n");
+    const std::string first = dir.read("plot1.txt");
+    EXPECT_EQ(lines_of(first).size(), 24u);
+    EXPECT_EQ(first.find('\x1b'), std::string::npos);
+    EXPECT_EQ(dir.read("plot2.txt"), first);
+}
+
+TEST(BatchProgram, TextOptionsThatAreRefused) {
+    TemporaryDirectory dir;
+    const std::vector<std::vector<std::string>> refused = {
+        {"--text"},          {"--cells"},           {"--cells", "80"},    {"--cells", "0x24"},
+        {"--cells", "-8x4"}, {"--cells", "80x24x"}, {"--cells", "9999x9"}, {"--color=sometimes"},
+        {"--color="},
+    };
+    for (const auto& arguments : refused) {
+        std::vector<std::string> all{"--batch"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        const ProgramRun run = run_kelvorin(all, "CALC 1\n");
+        EXPECT_EQ(run.status, 2) << arguments.back();
+        EXPECT_EQ(run.out, "") << arguments.back();
+        EXPECT_NE(run.err.find("Usage:"), std::string::npos) << arguments.back();
+    }
+    for (const char* when : {"--color", "--color=never", "--color=auto", "--color=always"}) {
+        EXPECT_EQ(run_kelvorin({"--batch", when}, "CALC 1\n").out, "1\n") << when;
+    }
+}
+
 }  // namespace
 }  // namespace kelvorin
 
@@ -245,8 +361,8 @@ ProgramRun run_shell(const std::string& script) {
     const int status = std::system(command.c_str());
     ProgramRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = slurp("stdout.txt");
-    run.err = slurp("stderr.txt");
+    run.out = read_file("stdout.txt");
+    run.err = read_file("stderr.txt");
     return run;
 }
 
@@ -331,6 +447,42 @@ TEST(DataProgram, PipesThroughStandardInputAndOtherDescriptors) {
     EXPECT_NE(descriptor.out.find(kTwoPointTable), std::string::npos) << descriptor.out;
 }
 
+// Without a terminal type that can place the cursor the console does not
+// start: one line on standard error, status 2, before any terminal is opened.
+TEST(ConsoleProgram, RefusesTerminalsThatCannotPlaceTheCursor) {
+    TemporaryDirectory dir;
+    const std::pair<const char*, const char*> cases[] = {
+        {"TERM=dumb", "the terminal \"dumb\" cannot place the cursor"},
+        {"TERM=", "TERM is not set"},
+        {"-u TERM", "TERM is not set"},
+        {"TERM=no-such-terminal-type", "the terminal type \"no-such-terminal-type\" is not known"},
+    };
+    for (const auto& [setting, why] : cases) {
+        const ProgramRun run = run_shell(std::string("env ") + setting + " \"$KELVORIN_PROGRAM\" </dev/null");
+        EXPECT_EQ(run.status, 2) << setting;
+        EXPECT_EQ(run.err, std::string("kelvorin: ") + why +
+                               ", so the console cannot run; use --batch, with --text - for plots as text\n")
+            << setting;
+        EXPECT_EQ(run.out, "") << setting;
+    }
+}
+
+// "-" is standard input: as the command file (the lines read anyway), and as
+// DATA's file while a command file runs. Once read as data, standard input
+// has no command lines left; once it gave command lines, it holds no data.
+TEST(DataProgram, DashIsStandardInput) {
+    testing::TemporaryDirectory dir;
+    dir.write("job.fun", "DATA - ! the levels\nTAB\nDATA -\n");
+    const ProgramRun data = run_shell("printf '1 2\\n3 4\\n' | \"$KELVORIN_PROGRAM\" --batch job");
+    EXPECT_EQ(data.status, 1);
+    EXPECT_NE(data.out.find(kTwoPointTable), std::string::npos) << data.out << data.err;
+    EXPECT_EQ(data.err, "job.fun:3: Unable to open data file\n");
+    const ProgramRun typed = run_shell("printf 'CALC 5\\nDATA -\\n1 2\\n' | \"$KELVORIN_PROGRAM\" --batch - ignored");
+    EXPECT_EQ(typed.status, 1);
+    EXPECT_EQ(typed.out, "5\n");
+    EXPECT_EQ(typed.err, "Unable to open data file\nUnrecognized command\n");
+}
+
 TEST(DataProgram, RefusedFileKeepsTheTableAndTheSavedName) {
     testing::TemporaryDirectory dir;
     dir.write("good.dat", "1 2\n3 4\n");
@@ -376,10 +528,10 @@ TEST(BatchProgram, PngTargetsThatAreNotPlainFiles) {
 
 TEST(StartUpFile, LookedForInTheUsersConfigurationDirectoryLast) {
     testing::TemporaryDirectory dir;
-    dir.write("home/.config/kelvorin/kelvorin.ini", "CALC 1\n");
-    dir.write("xdg/kelvorin/KELVORIN.INI", "CALC 2\n");
-    dir.write("lib/KELVORIN.INI", "CALC 3\n");
-    dir.write("here/KELVORIN.INI", "CALC 4\n");
+    dir.write("home/.config/kelvorin/kelvorin.ini", "DISPLAY 1\n");
+    dir.write("xdg/kelvorin/KELVORIN.INI", "DISPLAY 2\n");
+    dir.write("lib/KELVORIN.INI", "DISPLAY 3\n");
+    dir.write("here/KELVORIN.INI", "DISPLAY 4\n");
     dir.write("empty/.keep", "");
     const std::string home = "HOME='" + dir.path.string() + "/home' ";
     const std::string xdg = "XDG_CONFIG_HOME='" + dir.path.string() + "/xdg' ";

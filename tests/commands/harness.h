@@ -18,6 +18,7 @@
 #include "commands/session.h"
 #include "core/messages.h"
 #include "support/fakes.h"
+#include "support/scratch_files.h"
 
 namespace kelvorin::testing {
 
@@ -95,29 +96,6 @@ struct Harness {
 };
 
 // A fresh directory that is the working directory for the test's lifetime.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelvorin-test-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(path);
-    }
-    ~TemporaryDirectory() {
-        std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    void write(const std::string& name, const std::string& text) const {
-        std::filesystem::create_directories((std::filesystem::path(path) / name).parent_path());
-        std::ofstream(std::filesystem::path(path) / name, std::ios::binary) << text;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(std::filesystem::path(path) / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    std::filesystem::path path;
-    std::filesystem::path previous;
-};
+using TemporaryDirectory = test_support::WorkingScratchDirectory;
 
 }  // namespace kelvorin::testing

@@ -39,6 +39,7 @@ TEST(CommandLine, CommentsTrailingSpacesAndContinuation) {
         const char* piece;
         const char* trimmed;
         bool continues;
+        bool starts_command = false;
     };
     const Case cases[] = {
         {"AXES OFF ! no axes", "AXES OFF", false},
@@ -48,10 +49,16 @@ TEST(CommandLine, CommentsTrailingSpacesAndContinuation) {
         {"Y=1-\t", "Y=1-\t", false},
         {"-", "", true},
         {"! only a comment -", "", false},
+        // "DATA -" names standard input, but only as a whole command.
+        {"data - ! from the pipe", "data -", false, true},
+        {"DAT\t-", "DAT\t-", false, true},
+        {"DATA -", "DATA ", true},
+        {"DATA name -", "DATA name ", true, true},
+        {"DISPLAY -", "DISPLAY ", true, true},
     };
     for (const Case& c : cases) {
         std::string piece = c.piece;
-        EXPECT_EQ(trim_physical_line(piece), c.continues) << c.piece;
+        EXPECT_EQ(trim_physical_line(piece, c.starts_command), c.continues) << c.piece;
         EXPECT_EQ(piece, c.trimmed) << c.piece;
     }
 }

@@ -46,9 +46,9 @@ TEST(ScriptExitStatus, ErrorsGiveOneAndTheRunGoesOnBadUsageGivesTwo) {
     };
     const std::vector<Case> cases = {
         {"clean script", "--batch --png p%d.png", "Y=SIN(X)\nPLOT\nTAB\nCALC 1\nSAVE s\nRESET\nEXIT\n", 0, "Save completed"},
-        {"unknown command", "--batch", "FOO\nCALC 7\n", 1, "Unrecognized command\n7\n"},
+        {"unknown command", "--batch", "FOO\nDISPLAY 7\n", 1, "Unrecognized command\n7\n"},
         {"bad expression", "--batch", "Y=SIN(\n", 1, "Missing right parenthesis"},
-        {"missing DO file", "--batch", "DO nonexist\nCALC 7\n", 1, "Unable to open file nonexist.FUN\n7\n"},
+        {"missing DO file", "--batch", "DO nonexist\nDISPLAY 7\n", 1, "Unable to open file nonexist.FUN\n7\n"},
         {"failing plot", "--batch", "Y=1/X\nDOMAIN -1,1\nNUMPOINTS 3\nPLOT\n", 1, "division by zero"},
         {"unwritable picture", "--batch --png missing/p.png", "Y=X\nPLOT\n", 1, "Unable to write file missing/p.png"},
         {"error before EXIT", "--batch", "FOO\nEXIT\n", 1, "Unrecognized command"},
@@ -71,12 +71,12 @@ TEST(ScriptExitStatus, ErrorsGiveOneAndTheRunGoesOnBadUsageGivesTwo) {
 TEST(ScriptMessages, CommandFileLinesArePlacedAsFileAndLine) {
     TemporaryDirectory dir;
     dir.write("outer.fun",
-              "CALC 1\n"
+              "DISPLAY 1\n"
               "DO sub/inner\n"
               "FOO\n"
               "Y=SIN(X)+ -\n"
               "  (1\n" +
-                  std::string(200, ' ') + "CALC 6\n"  // read in three pieces, all of line 6
+                  std::string(200, ' ') + "DISPLAY 6\n"  // read in three pieces, all of line 6
                   "BAR\n");
     dir.write("sub/inner.fun", "! the first line is a comment\nBAZ\n");
     const ScriptRun run = run_program_with("--batch outer", "QUX\n", dir);
@@ -120,7 +120,7 @@ TEST(ScriptMessages, KindDecidesQuietAndExitStatus) {
         bool error;
     };
     const std::vector<Case> cases = {
-        {"CALC 2*3\n", "6\n", false},
+        {"CALC 1/0\n", "Attempt to divide by zero\n", true},
         {"NUMPOINTS 1\n", "The minimum acceptable value is 2\n", true},
         {"DISPLAY Hello\n", "Hello\n", false},
         {"TITLE Waves\nY=X\nNUMPOINTS 20\nTAB\n", "Computing...\nWaves\n", false},

@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+#include "support/scratch_files.h"
+
 namespace kelvorin {
 namespace {
 
@@ -24,22 +26,9 @@ namespace fs = std::filesystem;
 
 class AtomicFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kelvorin-atomic-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string path(const std::string& name) const { return scratch.file(name); }
+    void write(const std::string& name, const std::string& text) const { scratch.write(name, text); }
+    std::string read(const std::string& name) const { return scratch.read(name); }
     // Names in the directory other than the ones the test made.
     int temporary_files() const {
         int count = 0;
@@ -49,7 +38,8 @@ protected:
     static bool put(AtomicFileWriter& file, const std::string& text) {
         return std::fwrite(text.data(), 1, text.size(), file.stream()) == text.size();
     }
-    fs::path dir;
+    test_support::ScratchDirectory scratch{"atomic"};
+    const fs::path& dir = scratch.path;
 };
 
 TEST_F(AtomicFile, TargetChangesOnlyWhenCommitted) {

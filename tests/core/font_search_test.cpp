@@ -12,38 +12,25 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_files.h"
+
 namespace kelvorin {
 namespace {
 
 namespace fs = std::filesystem;
 
 // A fresh working directory for one case, left again at its end.
-class ScratchDirectory {
+class ScratchDirectory : public test_support::WorkingScratchDirectory {
 public:
-    ScratchDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "kelvorin-fonts-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        previous_ = fs::current_path();
-        fs::current_path(path_);
-    }
-    ~ScratchDirectory() {
-        fs::current_path(previous_);
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    // A name ending in "/" makes a directory, any other an empty file.
+    ScratchDirectory() : WorkingScratchDirectory("fonts") {}
+    // A name ending in "/" makes a directory, any other a file.
     void make(const std::string& name) const {
         if (name.back() == '/') {
-            fs::create_directories(path_ / name);
+            fs::create_directories(path / name);
             return;
         }
-        fs::create_directories((path_ / name).parent_path());
-        std::ofstream(path_ / name) << "font";
+        write(name, "font");
     }
-
-private:
-    fs::path path_;
-    fs::path previous_;
 };
 
 TEST(FontSearch, OrderOfThePlacesTried) {

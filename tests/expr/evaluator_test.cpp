@@ -8,6 +8,7 @@
 
 #include "expr/evaluator.h"
 #include "expr_fixture.h"
+#include "support/expression_tree_walk.h"
 
 namespace kelvorin::expr::testing {
 namespace {
@@ -37,7 +38,7 @@ TEST_P(Evaluates, ValueOrMessage) {
     for (bool use_tree : {false, true}) {
         messages.clear_log();
         double result = -12345.0;
-        const bool ok = use_tree ? evaluate_tree(e.root(), c.x, result, context()) : evaluate(e, c.x, result, context());
+        const bool ok = use_tree ? test_support::evaluate_tree(e.root(), c.x, result, context()) : evaluate(e, c.x, result, context());
         if (c.message) {
             EXPECT_FALSE(ok) << c.text << " at " << c.x;
             EXPECT_EQ(result, -12345.0) << "result written by a failing evaluation";
@@ -189,7 +190,7 @@ TEST_F(ExprTest, ProgramAgreesWithTreeWalkBitForBit) {
             const bool fast_ok = evaluate(e, x, fast, context());
             const auto fast_log = log();
             messages.clear_log();
-            const bool slow_ok = evaluate_tree(e.root(), x, slow, context());
+            const bool slow_ok = test_support::evaluate_tree(e.root(), x, slow, context());
             EXPECT_EQ(fast_ok, slow_ok) << text << " at " << x;
             EXPECT_EQ(fast_log, log()) << text << " at " << x;
             if (fast_ok && slow_ok) {

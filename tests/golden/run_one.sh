@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs one golden script with the built program and writes what it produced
 # into RESULT_DIR: stdout, stderr, status, files.sha256 (every file the run
-# created in its scratch directory) and a copy of each text file it wrote.
+# created in its scratch directory but its PNG pictures), a copy of each text
+# file it wrote under files/ and a copy of each PNG picture under pictures/
+# (the check compares pictures by their pixels, everything else byte for byte).
 #
 #   run_one.sh KELVORIN SCRIPT_NAME SCRATCH_DIR RESULT_DIR
 #
@@ -35,10 +37,11 @@ while IFS= read -r file; do
     if grep -qx "./$file" "$result/.inputs" && cmp -s "$scratch/$file" "$here/scripts/$file"; then
         continue
     fi
-    ( cd "$scratch" && sha256sum "$file" ) >> "$result/files.sha256"
     case $file in
-        *.png|*.pcl) ;;
-        *) mkdir -p "$result/files/$(dirname "$file")" && cp "$scratch/$file" "$result/files/$file" ;;
+        *.png) mkdir -p "$result/pictures/$(dirname "$file")" && cp "$scratch/$file" "$result/pictures/$file" ;;
+        *.pcl) ( cd "$scratch" && sha256sum "$file" ) >> "$result/files.sha256" ;;
+        *) ( cd "$scratch" && sha256sum "$file" ) >> "$result/files.sha256"
+           mkdir -p "$result/files/$(dirname "$file")" && cp "$scratch/$file" "$result/files/$file" ;;
     esac
 done < "$result/.all"
 rm -f "$result/.inputs" "$result/.all"

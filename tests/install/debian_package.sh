@@ -23,6 +23,10 @@ for library in libc6 libncursesw6 libchafa0 libcairo2 libpng16-16; do
   esac
 done
 dpkg-deb -x "$package" "$scratch/root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
+for file in share/bash-completion/completions/kelvorin share/zsh/vendor-completions/_kelvorin \
+            share/fish/vendor_completions.d/kelvorin.fish; do
+  [ -f "$scratch/root/usr/$file" ] || { echo "FAIL: the package holds no /usr/$file"; exit 1; }
+done
 run_plot "$scratch/root/usr/bin/kelvorin" "$scratch/run" || exit 1
 "$scratch/root/usr/bin/kelvorin-pclview" --help >/dev/null || { echo "FAIL: unpacked kelvorin-pclview --help"; exit 1; }
 echo "package $(basename "$package"): Depends: $depends"

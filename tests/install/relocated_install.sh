@@ -17,7 +17,9 @@ moved=$scratch/moved
 
 for file in bin/kelvorin bin/kelvorin-pclview share/kelvorin/KELVORIN.FON share/kelvorin/KELVORIN.LJF \
             share/man/man1/kelvorin.1 share/man/man1/kelvorin-pclview.1 \
-            share/bash-completion/completions/kelvorin; do
+            share/bash-completion/completions/kelvorin share/bash-completion/completions/kelvorin-pclview \
+            share/zsh/vendor-completions/_kelvorin share/zsh/site-functions/_kelvorin \
+            share/fish/vendor_completions.d/kelvorin.fish share/fish/vendor_completions.d/kelvorin-pclview.fish; do
   [ -f "$moved/$file" ] || { echo "FAIL: $file was not installed"; exit 1; }
 done
 
@@ -26,6 +28,21 @@ if command -v bash >/dev/null; then
   completion=$moved/share/bash-completion/completions/kelvorin
   offered=$(bash -c '. "$1"; COMP_WORDS=(kelvorin --ba); COMP_CWORD=1; _kelvorin; echo "${COMPREPLY[*]}"' sh "$completion")
   [ "$offered" = "--batch" ] || { echo "FAIL: completing --ba offered '$offered'"; exit 1; }
+  offered=$(bash -c '. "$1"; COMP_WORDS=(kelvorin --color = n); COMP_CWORD=3; _kelvorin; echo "${COMPREPLY[*]}"' sh "$completion")
+  [ "$offered" = "never" ] || { echo "FAIL: completing --color=n offered '$offered'"; exit 1; }
+fi
+# zsh takes the file as the completion of both programs.
+if command -v zsh >/dev/null; then
+  registered=$(zsh -fc 'fpath=("$1" $fpath); autoload -U compinit; compinit -u -D; print -r -- "$_comps[kelvorin] $_comps[kelvorin-pclview]"' \
+               sh "$moved/share/zsh/site-functions")
+  [ "$registered" = "_kelvorin _kelvorin" ] || { echo "FAIL: zsh registered '$registered'"; exit 1; }
+fi
+if command -v fish >/dev/null; then
+  offered=$(fish -c 'source $argv[1]; complete -C "kelvorin --color=ne"' "$moved/share/fish/vendor_completions.d/kelvorin.fish")
+  case $offered in
+    --color=never*) ;;
+    *) echo "FAIL: fish completing --color=ne offered '$offered'"; exit 1 ;;
+  esac
 fi
 
 run_plot "$moved/bin/kelvorin" "$scratch/installed" || exit 1

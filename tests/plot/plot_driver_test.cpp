@@ -11,6 +11,7 @@
 #include "plot/plot_axes.h"
 #include "printer/pcl_reader.h"
 #include "plot_session.h"
+#include "support/scratch_files.h"
 
 namespace kelvorin::plot {
 namespace {
@@ -20,12 +21,7 @@ using plot_test::PlotSession;
 
 constexpr int kAxes = 3, kGrid = 8, kTitle = 7;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::read_file;
 
 // A fresh directory of the running test's own, so that tests run in parallel
 // never share one. Relative to the build directory (the working directory),
@@ -123,7 +119,13 @@ TEST(PlotDriver, PrintedPageCarriesAxesLabelsTitleAndCurve) {
     for (int r = 0; r < 45; ++r)
         for (int c = 0; c < 1185; ++c) title_dots += page.dot(c, r);
     EXPECT_GT(title_dots, 100);
-    EXPECT_GT(f.labelheight, 1.0);
+    // The labels hang from a gap below the ticks, away from the Y axis.
+    const int axis_row = 846 - static_cast<int>(f.xaxispos * 8.46);
+    const int y_axis_col = static_cast<int>(f.yaxispos * dots);
+    int label_dots = 0;
+    for (int r = axis_row + 21; r < axis_row + 55; ++r)
+        for (int c = 0; c < 1185; ++c) label_dots += std::abs(c - y_axis_col) > 12 && page.dot(c, r);
+    EXPECT_GT(label_dots, 200);
 }
 
 TEST(PlotDriver, PrinterFailuresAbandonOnlyThePrint) {

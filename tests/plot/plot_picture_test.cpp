@@ -23,6 +23,7 @@ struct Flattened : PictureDevice {
         int color;
         std::string text;
         TextRole role;
+        TextAnchor anchor;
         TextBox box;
     };
     std::vector<Segment> segments;
@@ -37,8 +38,8 @@ struct Flattened : PictureDevice {
         segments.push_back({color, x, y, nx, ny});
         x = nx, y = ny;
     }
-    void text(std::string_view t, TextRole role, const TextBox& box) override {
-        texts.push_back({color, std::string(t), role, box});
+    void text(std::string_view t, TextRole role, const TextAnchor& anchor, const TextBox& box) override {
+        texts.push_back({color, std::string(t), role, anchor, box});
     }
 
     bool has_segment(int c, double x0, double y0, double x1, double y1) const {
@@ -84,6 +85,11 @@ TEST(PlotPicture, RecordsTheLastPlotWithTitleCurvesAndAxes) {
         ++titles;
         EXPECT_EQ(t.text, "A sine wave");
         EXPECT_EQ(t.color, s.title_color);
+        // Anchored at the middle of the window's top, hanging from it.
+        EXPECT_EQ(t.anchor.x, 70.0);
+        EXPECT_EQ(t.anchor.y, 100.0);
+        EXPECT_EQ(t.anchor.across, AlignAcross::centre);
+        EXPECT_EQ(t.anchor.down, AlignDown::top);
         EXPECT_GT(t.box.width, 5.0);
         EXPECT_GT(t.box.height, t.box.ascent);
         EXPECT_GE(t.box.em, t.box.ascent);
@@ -101,12 +107,23 @@ TEST(PlotPicture, RecordsTheLastPlotWithTitleCurvesAndAxes) {
         EXPECT_EQ(outside, 0);
     }
     EXPECT_EQ(titles, 1);
-    // Every tick label of both axes in the axes colour, the ends among them.
+    // Every tick label of both axes in the axes colour, the ends among them,
+    // anchored at its tick: centred below the X axis, ending left of the Y axis.
     std::vector<std::string> labels;
     for (const Flattened::Placed& t : flat.texts)
         if (t.role == TextRole::label) {
             EXPECT_EQ(t.color, s.axes_color) << t.text;
             labels.push_back(t.text);
+            const bool on_x_axis = t.anchor.down == AlignDown::top;
+            if (on_x_axis) {
+                EXPECT_EQ(t.anchor.y, f.xaxispos) << t.text;
+                EXPECT_EQ(t.anchor.across, AlignAcross::centre) << t.text;
+            } else {
+                EXPECT_EQ(t.anchor.x, f.yaxispos) << t.text;
+                EXPECT_EQ(t.anchor.across, AlignAcross::right) << t.text;
+                EXPECT_EQ(t.anchor.down, AlignDown::middle) << t.text;
+            }
+            EXPECT_GT(t.anchor.gap, 0) << t.text;
         }
     EXPECT_EQ(static_cast<int>(labels.size()), f.numxtic + f.numytic + 1);  // the origin's label is left out once
     EXPECT_NE(std::find(labels.begin(), labels.end(), "8"), labels.end());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plot/text_cell_lines.h"
 #include "plot/text_cell_picture.h"
 
 namespace kelvorin::plot {
@@ -82,20 +83,38 @@ TEST_F(SmallPicture, TextIsWrittenOverDotsAndNeverOverOtherText) {
     picture.set_color(7);
     line(0, 50, 140, 50);
     // A title box 40 units wide centred at x = 70, its middle at y = 50.
-    picture.text("Title", TextRole::title, TextBox{50, 52, 40, 4, 3, 4});
+    picture.text("Title", TextRole::title, TextAnchor{}, TextBox{50, 52, 40, 4, 3, 4});
     EXPECT_EQ(picture.cell(7, 10), (TextCell{U'T', 15}));
     EXPECT_EQ(picture.cell(7, 14), (TextCell{U'e', 15}));
     EXPECT_EQ(picture.cell(7, 15).character, 0x2800 + 0x24);  // the line goes on after it
     // A label centred on the same spot moves past the title, a blank between.
-    picture.text("12", TextRole::label, TextBox{66, 52, 8, 4, 3, 4});
+    picture.text("12", TextRole::label, TextAnchor{}, TextBox{66, 52, 8, 4, 3, 4});
     EXPECT_EQ(picture.cell(7, 16), (TextCell{U'1', 15}));
     EXPECT_EQ(picture.cell(7, 17), (TextCell{U'2', 15}));
     // Text near an edge stays inside the grid; text wider than the grid is cut.
-    picture.text("edge", TextRole::label, TextBox{139, 10, 1, 4, 3, 4});
+    picture.text("edge", TextRole::label, TextAnchor{}, TextBox{139, 10, 1, 4, 3, 4});
     EXPECT_EQ(picture.cell(13, 23).character, U'e');
-    picture.text(std::string(30, 'w'), TextRole::label, TextBox{0, 90, 140, 4, 3, 4});
+    picture.text(std::string(30, 'w'), TextRole::label, TextAnchor{}, TextBox{0, 90, 140, 4, 3, 4});
     EXPECT_EQ(picture.cell(1, 0).character, U'w');
     EXPECT_EQ(picture.cell(1, 23).character, U'w');
+}
+
+// As lines of text: every row a line without its trailing blanks; colour
+// codes only with colour, each run opened by its code and each coloured line
+// closed by a reset.
+TEST_F(SmallPicture, WrittenAsLinesOfTextWithOrWithoutColour) {
+    picture.set_color(2);
+    line(0, 100, 140, 100);
+    picture.set_color(4);
+    picture.text("Title", TextRole::title, TextAnchor{}, TextBox{50, 52, 40, 4, 3, 4});
+    std::string dots;
+    for (int i = 0; i < 20; ++i) dots += "\u2809";
+    const std::string rest = std::string(6, '\n') + "          Title\n" + std::string(7, '\n');
+    EXPECT_EQ(text_cell_lines(picture, false), "  " + dots + "\n" + rest);
+    const std::string coloured = text_cell_lines(picture, true);
+    EXPECT_EQ(coloured, "  \x1b[92m" + dots + "\x1b[0m\n" + std::string(6, '\n') +
+                            "          \x1b[91mTitle\x1b[0m\n" + std::string(7, '\n'));
+    EXPECT_EQ(text_cell_lines(TextCellPicture(3, 2), true), "\n\n");
 }
 
 TEST_F(SmallPicture, WildCoordinatesAreClippedOrSkipped) {
@@ -108,7 +127,7 @@ TEST_F(SmallPicture, WildCoordinatesAreClippedOrSkipped) {
     line(nan, 0, 10, 10);
     line(0, inf, 10, 10);
     line(500, 500, 900, 900);  // wholly outside
-    picture.text("x", TextRole::label, TextBox{nan, 1e300, 5, 5, 1, 1});
+    picture.text("x", TextRole::label, TextAnchor{}, TextBox{nan, 1e300, 5, 5, 1, 1});
     EXPECT_LE(lit_cells(), 15 + 24);
     EXPECT_EQ(TextCellPicture(0, 0).cell(0, 0).color, -1);
 }

@@ -17,6 +17,7 @@
 #include "printer/pcl_reader.h"
 #include "printer/soft_font.h"
 #include "printer_test_support.h"
+#include "support/scratch_files.h"
 
 namespace kelvorin {
 namespace {
@@ -30,10 +31,7 @@ std::string job(const RasterCanvas& canvas) {
     return bytes;
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::read_file;
 
 // A launcher that records the command and keeps the stream in memory.
 class FakeLauncher : public SpoolerLauncher {
@@ -48,16 +46,9 @@ public:
     }
 };
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        path = std::filesystem::temp_directory_path() /
-               ("kelvorin-printer-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string file(const std::string& name) const { return (path / name).string(); }
+// A scratch directory of the test's own.
+struct TempDir : test_support::ScratchDirectory {
+    TempDir() : ScratchDirectory("printer") {}
 };
 
 TEST(PclOutput, HeaderCentresThePictureInThreeHundredthsOfAnInch) {

@@ -17,6 +17,7 @@
 
 #include "program/pane_cells.h"
 #include "program/tmux_pane.h"
+#include "support/scratch_files.h"
 
 namespace {
 
@@ -30,15 +31,12 @@ bool braille(char32_t c) { return c >= 0x2801 && c <= 0x28FF; }
 class LivePane {
 public:
     LivePane(const std::string& tag, int columns, int rows, const std::string& options = "")
-        : pane_(tag),
-          dir_(std::filesystem::temp_directory_path() / ("kelvorin-live-" + std::to_string(getpid()) + "-" + tag)) {
-        std::filesystem::create_directories(dir_);
+        : scratch_("live-" + tag), pane_(tag), dir_(scratch_.path) {
         pane_.tmux("-f /dev/null new-session -d -s kt -x " + std::to_string(columns) + " -y " +
                    std::to_string(rows) + " \"cd " + dir_.string() + " && env -u KELVORIN " +
                    KELVORIN_TEST_BINARY_DIR "/kelvorin " + options + "; sleep 60\"");
         pane_.tmux("set -g allow-passthrough off");
     }
-    ~LivePane() { std::filesystem::remove_all(dir_); }
 
     const TmuxPane& pane() const { return pane_; }
     std::string log_path() const { return (dir_ / "bytes.log").string(); }
@@ -66,6 +64,7 @@ public:
     }
 
 private:
+    kelvorin::test_support::ScratchDirectory scratch_;  // outlives the pane running in it
     TmuxPane pane_;
     std::filesystem::path dir_;
 };
@@ -173,8 +172,7 @@ TEST(LivePlot, AtEightyByTwentyFiveNothingChanges) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         screens[run] = live.pane().capture_with_colours();
         live.pane().tmux("pipe-pane -t kt");
-        std::ifstream in(live.log_path(), std::ios::binary);
-        bytes[run].assign(std::istreambuf_iterator<char>(in), {});
+        bytes[run] = kelvorin::test_support::read_file(live.log_path());
     }
     EXPECT_EQ(screens[0], screens[1]);
     ASSERT_FALSE(bytes[0].empty());

@@ -18,6 +18,7 @@
 #include "plot/plot_session.h"
 #include "program/pane_cells.h"
 #include "program/tmux_pane.h"
+#include "support/scratch_files.h"
 
 namespace {
 
@@ -90,9 +91,8 @@ ExpectedLabels expected_labels(std::initializer_list<const char*> commands) {
 TEST(TextCellPlot, TitleLabelsAndCurveColoursReadBackFromTmux) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kelvorin-cells-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const kelvorin::test_support::ScratchDirectory scratch("cells");
+    const std::filesystem::path& dir = scratch.path;
     const auto commands = {"Y1=SIN(X)", "Y2=COS(X)", "TITLE A sine wave", "GRID ON"};
     const ExpectedLabels labels = expected_labels(commands);
     ASSERT_GE(labels.x.size(), 2u);
@@ -183,7 +183,6 @@ TEST(TextCellPlot, TitleLabelsAndCurveColoursReadBackFromTmux) {
         EXPECT_TRUE(pane.wait_for("F5=Run example")) << pane.capture();
         EXPECT_EQ(pane.tmux("display -p -t kt '#{cursor_flag}'"), "1\n");
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include <thread>
 
 #include "program/tmux_pane.h"
+#include "support/scratch_files.h"
+#include "support/scratch_files.h"
 
 namespace {
 
@@ -22,9 +25,8 @@ TEST(TerminalSession, ConsoleRunsInARealTerminalAndGivesItBack) {
     const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
     ASSERT_TRUE(std::filesystem::exists(program));
     // An empty directory, so no KELVORIN.INI is found.
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kelvorin-tmux-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const kelvorin::test_support::ScratchDirectory scratch("tmux");
+    const std::filesystem::path& dir = scratch.path;
 
     TmuxPane pane("console");
     pane.tmux("-f /dev/null new-session -d -s kt -x 80 -y 25 "
@@ -92,7 +94,50 @@ TEST(TerminalSession, ConsoleRunsInARealTerminalAndGivesItBack) {
     screen = pane.capture();
     // The console is gone: no frame left on the shell's screen.
     EXPECT_EQ(screen.find("\u2502"), std::string::npos) << screen;
-    std::filesystem::remove_all(dir);
+}
+
+// A terminal that cannot place the cursor is left as it was: the screen
+// keeps the shell's text, the modes are unchanged, and one line says why.
+TEST(TerminalSession, TerminalWithoutCursorPlacingIsLeftAlone) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
+    TmuxPane pane("dumb");
+    pane.tmux("-f /dev/null new-session -d -s kt -x 80 -y 25 \"env PS1='shell-ready> ' sh\"");
+    ASSERT_TRUE(pane.wait_for("shell-ready>")) << pane.capture();
+    pane.keys("-l 'echo kept-text; m=$(stty -g); TERM=dumb " + program +
+              "; echo status=$?; [ \"$m\" = \"$(stty -g)\" ] && echo modes kept'");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.wait_for("\nmodes kept")) << pane.capture();
+    const std::string screen = pane.capture();
+    EXPECT_NE(screen.find("kept-text\nkelvorin: the terminal \"dumb\" cannot place the cursor"), std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("use --batch"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("status=2"), std::string::npos) << screen;
+}
+
+// --text - on a terminal: the plot fills the terminal but for a row left
+// for the prompt, coloured unless NO_COLOR is set.
+TEST(TerminalSession, TextPlotTakesTheTerminalsSizeAndColours) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
+    const kelvorin::test_support::ScratchDirectory scratch("text");  // outlives the panes running in it
+    for (const std::string no_colour : {"", "1"}) {
+        SCOPED_TRACE("NO_COLOR=" + no_colour);
+        scratch.write("run.sh", "printf 'TITLE Waves\\nY=SIN(X)\\nPLOT\\n' | NO_COLOR=" + no_colour + " " + program +
+                                    " --batch -q --text -\nprintf end-of-run\nsleep 60\n");
+        TmuxPane pane("text" + no_colour);
+        pane.tmux("-f /dev/null new-session -d -s kt -x 100 -y 30 \"cd " + scratch.path.string() + " && sh run.sh\"");
+        ASSERT_TRUE(pane.wait_for("end-of-run")) << pane.capture();
+        const std::string screen = pane.capture();
+        const int rows = std::atoi(pane.tmux("display -p -t kt '#{pane_height}'").c_str());
+        ASSERT_GT(rows, 25);
+        EXPECT_EQ(std::count(screen.begin(), screen.begin() + static_cast<long>(screen.find("end-of-run")), '\n'),
+                  rows - 1)
+            << screen;
+        EXPECT_NE(screen.find("Waves"), std::string::npos) << screen;
+        const bool coloured = pane.capture_with_colours().find("\x1b[") != std::string::npos;
+        EXPECT_EQ(coloured, no_colour.empty());
+    }
 }
 
 // A signal that ends the program still gives the terminal back: the
@@ -100,9 +145,8 @@ TEST(TerminalSession, ConsoleRunsInARealTerminalAndGivesItBack) {
 TEST(TerminalSession, FatalSignalsRestoreTheTerminal) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     const std::string program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kelvorin-tmux-sig-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const kelvorin::test_support::ScratchDirectory scratch("tmux-signal");
+    const std::filesystem::path& dir = scratch.path;
     const std::filesystem::path pid_file = dir / "pid";
     // TRAP is how a failed allocation inside the picture libraries ends.
     for (const char* signal_name : {"TERM", "SEGV", "QUIT", "USR1", "XCPU", "TRAP"}) {
@@ -126,7 +170,6 @@ TEST(TerminalSession, FatalSignalsRestoreTheTerminal) {
         EXPECT_TRUE(pane.wait_for("tty-sane")) << pane.capture();
         EXPECT_EQ(pane.capture().find("F5=Run example"), std::string::npos) << pane.capture();
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

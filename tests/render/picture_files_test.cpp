@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include "support/scratch_files.h"
+
 namespace kelvorin {
 namespace {
 
@@ -16,12 +18,7 @@ namespace fs = std::filesystem;
 
 const std::string kProgram = std::string(KELVORIN_TEST_BINARY_DIR) + "/kelvorin";
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::read_file;
 
 // The program run in batch mode in a fresh directory of the test's own.
 struct BatchRun {

@@ -132,7 +132,7 @@ protected:
         picture.move_to(0, 0);
         picture.line_to(140, 100);
         picture.set_color(7);
-        picture.text("Sample", plot::TextRole::title, plot::TextBox{55, 98, 30, 5, 4, 5});
+        picture.text("Sample", plot::TextRole::title, plot::TextAnchor{}, plot::TextBox{55, 98, 30, 5, 4, 5});
         return picture;
     }
     std::vector<std::string> calls;

@@ -1,0 +1,17 @@
+// draw_curves: the curves of the current plot kind from the point buffer,
+// on a PictureDevice (the plot's recording).
+#pragma once
+
+#include "curve/plot_settings.h"
+#include "curve/point_buffer.h"
+#include "plot/picture_device.h"
+#include "plot/plot_frame.h"
+
+namespace kelvorin::plot {
+
+// One curve per defined slot (1 to 4, in order) for kinds 1 to 4, the data
+// polyline for kind 5, each in its function's colour and width.
+void draw_curves(PictureDevice& device, const PlotSettings& settings, const PlotFrame& frame,
+                 const PointBuffer& points);
+
+}  // namespace kelvorin::plot
