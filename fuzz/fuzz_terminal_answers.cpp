@@ -59,8 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!same(whole.answers(), pieces.answers()) || whole_keys != piece_keys) std::abort();
     // Only an unfinished string sequence's opening may follow the keys.
     std::string keys = whole_keys;
-    if (keys.size() >= 3 && keys.compare(keys.size() - 3, 1, "\x1b") == 0 && keys.back() == '\x1b') keys.resize(keys.size() - 3);
-    else if (keys.size() >= 2 && keys[keys.size() - 2] == '\x1b') keys.resize(keys.size() - 2);
+    if (keys.size() >= 3 && keys[keys.size() - 3] == '\x1b' && keys.back() == '\x1b') {
+        keys.resize(keys.size() - 3);
+    } else if (keys.size() >= 2 && keys[keys.size() - 2] == '\x1b') {
+        keys.resize(keys.size() - 2);
+    }
     if (keys.find('\x1b') != std::string::npos) std::abort();
     if (!sizes_in_range(whole.answers())) std::abort();
     // The keys kept are the input's bytes, in order.

@@ -149,7 +149,7 @@ int TtyKeyboard::fetch_raw(int timeout_ms) {
         int wait = raw_bytes_.empty() ? timeout_ms : kEscapeWaitMs;
         if (starts_string_sequence(raw_bytes_)) {
             wait = kAnswerWaitMs;
-            raw_bytes_ = raw_bytes_.substr(0, 2) + (raw_bytes_.size() > 2 ? raw_bytes_.substr(raw_bytes_.size() - 1) : "");
+            if (raw_bytes_.size() > 3) raw_bytes_.erase(2, raw_bytes_.size() - 3);
         }
         pollfd pfd{fd, POLLIN, 0};
         const int ready = ::poll(&pfd, 1, wait);

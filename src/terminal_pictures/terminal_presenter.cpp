@@ -125,9 +125,9 @@ void TerminalPresenter::cell_pixels(int& width, int& height) {
     if (terminal_.pixel_size) terminal_.pixel_size(pixel_width, pixel_height);
     // The tty's own figures follow every resize; the answers are kept.
     const TerminalGraphics& known = graphics();
-    const CellPixels cell =
-        choose_cell_pixels(std::min(columns, kMaxPictureCells), std::min(rows, kMaxPictureCells), pixel_width,
-                           pixel_height, {known.cell_width, known.cell_height}, {kDefaultCellWidth, kDefaultCellHeight});
+    const CellPixels cell = choose_cell_pixels(std::min(columns, kMaxPictureCells), std::min(rows, kMaxPictureCells),
+                                               pixel_width, pixel_height, {known.cell_width, known.cell_height},
+                                               {kDefaultCellWidth, kDefaultCellHeight});
     width = cell.width;
     height = cell.height;
 }
