@@ -44,7 +44,9 @@ constexpr std::string_view kIntroduction[] = {
 constexpr std::string_view kFeatures[] = {
     "*  Cartesian, parametric, polar and parametric polar functions.",
     "*  Up to four functions plotted together, each in its own colour.",
-    "*  Measured X,Y data read from a file and plotted.",
+    "*  Measured X,Y data read from a file and plotted.  Numbers apart",
+    "   by blanks pair up in turn; in comma- or semicolon-separated",
+    "   columns, X and Y are the first two numbers of each line.",
     "*  46 built-in library functions, including Bessel and gamma.",
     "*  Ten parameters, P0 to P9, usable in every expression.",
     "*  Axis ranges and tick marks chosen automatically.",

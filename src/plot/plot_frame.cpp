@@ -25,10 +25,14 @@ int steps_that_fit(double winrange) {
     return m < 2.0 ? 2 : static_cast<int>(std::min(m, 1000.0));
 }
 
-// Widens a range that is empty, also where adding 1.0 is lost in the
-// rounding of a huge value.
+// A range narrower than this (tiny or subnormal values close together) is
+// taken as empty: a window divided by it would overflow the scale.
+constexpr double kNarrowestRange = 1e-290;
+
+// Widens a range that is empty or too narrow to scale, also where adding
+// 1.0 is lost in the rounding of a huge value.
 void widen_empty_range(double vmin, double& vmax) {
-    if (!(vmax > vmin)) vmax = vmin + 1.0;
+    if (!(vmax - vmin >= kNarrowestRange)) vmax = vmin + 1.0;
     if (!(vmax > vmin)) vmax = vmin + std::fabs(vmin) * 1e-6;
 }
 
@@ -281,7 +285,7 @@ void widen_to_scale(double& vmin, double& vmax, double window, double scale, dou
 
 double data_range(double vmin, double vmax) {
     const double range = vmax - vmin;
-    return range > 0 ? range : 1.0;
+    return range >= kNarrowestRange ? range : 1.0;
 }
 
 void scale_to_data(Axis axis, double vmin, double vmax) {

@@ -124,21 +124,34 @@ void TerminalPresenter::cell_pixels(int& width, int& height) {
     if (terminal_.cell_size) terminal_.cell_size(columns, rows);
     if (terminal_.pixel_size) terminal_.pixel_size(pixel_width, pixel_height);
     // The tty's own figures follow every resize; the answers are kept.
-    if (columns > 0 && rows > 0 && pixel_width >= columns && pixel_height >= rows) {
-        width = pixel_width / columns;
-        height = pixel_height / rows;
-        return;
-    }
     const TerminalGraphics& known = graphics();
-    width = known.cell_width > 0 ? known.cell_width : kDefaultCellWidth;
-    height = known.cell_height > 0 ? known.cell_height : kDefaultCellHeight;
+    const CellPixels cell = choose_cell_pixels(std::min(columns, kMaxPictureCells), std::min(rows, kMaxPictureCells),
+                                               pixel_width, pixel_height, {known.cell_width, known.cell_height},
+                                               {kDefaultCellWidth, kDefaultCellHeight});
+    width = cell.width;
+    height = cell.height;
 }
 
+namespace {
+
+// An area of at most kMaxPictureCells a side, whose cells are narrowed so
+// that the picture over all of it stays within kMaxPictureSide.
+CellArea limit_picture(CellArea area, int& cell_width, int& cell_height) {
+    area.columns = std::min(area.columns, kMaxPictureCells);
+    area.rows = std::min(area.rows, kMaxPictureCells);
+    cell_width = std::clamp(cell_width, 1, kMaxPictureSide / std::max(1, area.columns));
+    cell_height = std::clamp(cell_height, 1, kMaxPictureSide / std::max(1, area.rows));
+    return area;
+}
+
+}  // namespace
+
 std::string TerminalPresenter::render_plot(const plot::PlotPicture& picture, int width, int height,
-                                           const unsigned char* rgb, const CellArea& area) {
-    if (area.columns <= 0 || area.rows <= 0) return {};
+                                           const unsigned char* rgb, const CellArea& whole_area) {
+    if (whole_area.columns <= 0 || whole_area.rows <= 0) return {};
     int cell_width = 0, cell_height = 0;
     cell_pixels(cell_width, cell_height);
+    const CellArea area = limit_picture(whole_area, cell_width, cell_height);
     if (graphics().mode == PictureMode::TextCells) {
         plot::TextCellPicture cells(area.columns, area.rows,
                                     static_cast<double>(cell_width) / static_cast<double>(cell_height));
@@ -185,10 +198,12 @@ CellArea TerminalPresenter::fit_cells(double aspect, const CellArea& area, int c
     return fit;
 }
 
-std::string TerminalPresenter::render_image(int width, int height, const unsigned char* rgb, const CellArea& area) {
-    if (rgb == nullptr || width <= 0 || height <= 0 || area.columns <= 0 || area.rows <= 0) return {};
+std::string TerminalPresenter::render_image(int width, int height, const unsigned char* rgb,
+                                            const CellArea& whole_area) {
+    if (rgb == nullptr || width <= 0 || height <= 0 || whole_area.columns <= 0 || whole_area.rows <= 0) return {};
     int cell_width = 0, cell_height = 0;
     cell_pixels(cell_width, cell_height);
+    const CellArea area = limit_picture(whole_area, cell_width, cell_height);
     const CellArea fit = fit_cells(static_cast<double>(width) / height, area, cell_width, cell_height);
     return encode_image(rgb, width, height, fit, cell_width, cell_height);
 }
