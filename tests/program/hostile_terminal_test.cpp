@@ -17,6 +17,8 @@
 #include <regex>
 #include <string>
 
+#include "support/scratch_files.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -132,22 +134,23 @@ TEST(HostileTerminal, AbsurdAnswersGiveBoundedPicturesAndNoKeys) {
         // An image answer of 100 KB, then one never terminated.
         {"endless answers", "\x1b_Gi=31;" + endless + "\x1b\\\x1b[?62;4c\x1b_Gi=31;" + endless},
     };
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("kelvorin-hostile-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const kelvorin::test_support::ScratchDirectory scratch("hostile");
+    const std::filesystem::path& dir = scratch.path;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PtyProgram program(dir);
         ASSERT_TRUE(program.started());
-        ASSERT_TRUE(program.wait_for("\x1b[14t")) << program.output;
-        program.type(c.answer);
         ASSERT_TRUE(program.wait_for("Press any key")) << program.output;
+        std::size_t from = program.output.size();
+        // The console opens, and the live view beside it asks the terminal
+        // what it can show.
+        program.type(" ");
+        ASSERT_TRUE(program.wait_for("\x1b[14t", from)) << program.output.substr(from);
+        program.type(c.answer);
         // Keys typed while an answer is still open belong to it: the first
         // key waits until the answer has been given up.
         program.settle();
-        program.type(" ");
-        program.settle();
-        std::size_t from = program.output.size();
+        from = program.output.size();
         program.type("Y=SIN(X)\r");
         // The live plot beside the console.
         ASSERT_TRUE(program.wait_for("\x1bP", from)) << program.output.substr(from);
@@ -171,7 +174,6 @@ TEST(HostileTerminal, AbsurdAnswersGiveBoundedPicturesAndNoKeys) {
         EXPECT_NE(modes.c_lflag & ICANON, 0u);
         EXPECT_NE(modes.c_lflag & ECHO, 0u);
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
