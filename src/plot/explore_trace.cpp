@@ -15,47 +15,20 @@ namespace {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-// The y coordinate of a curve as a function of its variable (x for a
-// function of X, t for the parametric kinds, the angle for polar ones):
-// the function roots, extrema and crossings are found on.
-CurveFunction curve_height(const PlotSettings& settings, int curve) {
-    const FunctionSlot& slot = settings.functions[at(curve)];
-    const expr::EvaluationContext context{settings.param_value.data(), settings.param_defined.data(), nullptr};
-    const int kind = settings.plot_kind;
-    return [&slot, context, kind](double t, double& value) {
-        switch (kind) {
-            case kKindCartesian:
-            case kKindParametric: return expr::evaluate(slot.primary_code, t, value, context);
-            case kKindPolar: {
-                double rho = 0;
-                if (!expr::evaluate(slot.primary_code, t, rho, context)) return false;
-                value = std::sin(t) * rho;
-                return true;
-            }
-            case kKindPolarParametric: {
-                double theta = 0, rho = 0;
-                if (!expr::evaluate(slot.secondary_code, t, theta, context) ||
-                    !expr::evaluate(slot.primary_code, t, rho, context))
-                    return false;
-                value = std::sin(theta) * rho;
-                return true;
-            }
-            default: return false;
-        }
-    };
-}
-
-// The x coordinate at a variable, for a refined point of the traced curve.
-bool curve_x(const PlotSettings& settings, int curve, double t, double& x) {
-    const FunctionSlot& slot = settings.functions[at(curve)];
-    const expr::EvaluationContext context{settings.param_value.data(), settings.param_defined.data(), nullptr};
-    switch (settings.plot_kind) {
-        case kKindCartesian: x = t; return true;
-        case kKindParametric: return expr::evaluate(slot.secondary_code, t, x, context);
+// The point (x, y) of a curve at its variable t (x for a function of X,
+// t for the parametric kinds, the angle for polar ones).
+bool curve_point(const FunctionSlot& slot, const expr::EvaluationContext& context, int kind, double t, double& x,
+                 double& y) {
+    switch (kind) {
+        case kKindCartesian: x = t; return expr::evaluate(slot.primary_code, t, y, context);
+        case kKindParametric:
+            return expr::evaluate(slot.secondary_code, t, x, context) &&
+                   expr::evaluate(slot.primary_code, t, y, context);
         case kKindPolar: {
             double rho = 0;
             if (!expr::evaluate(slot.primary_code, t, rho, context)) return false;
             x = std::cos(t) * rho;
+            y = std::sin(t) * rho;
             return true;
         }
         case kKindPolarParametric: {
@@ -64,10 +37,40 @@ bool curve_x(const PlotSettings& settings, int curve, double t, double& x) {
                 !expr::evaluate(slot.primary_code, t, rho, context))
                 return false;
             x = std::cos(theta) * rho;
+            y = std::sin(theta) * rho;
             return true;
         }
         default: return false;
     }
+}
+
+// The y coordinate of a curve as a function of its variable: the function
+// the roots, extrema and crossings are found on.
+CurveFunction curve_height(const PlotSettings& settings, int curve) {
+    const FunctionSlot& slot = settings.functions[at(curve)];
+    const expr::EvaluationContext context{settings.param_value.data(), settings.param_defined.data(), nullptr};
+    const int kind = settings.plot_kind;
+    if (kind == kKindCartesian || kind == kKindParametric) {
+        // Only the y function is needed: the x one is not evaluated for it.
+        return [&slot, context](double t, double& value) { return expr::evaluate(slot.primary_code, t, value, context); };
+    }
+    return [&slot, context, kind](double t, double& value) {
+        double x = 0;
+        return curve_point(slot, context, kind, t, x, value);
+    };
+}
+
+// The x coordinate at a variable, for a refined point of the traced curve.
+bool curve_x(const PlotSettings& settings, int curve, double t, double& x) {
+    const FunctionSlot& slot = settings.functions[at(curve)];
+    const expr::EvaluationContext context{settings.param_value.data(), settings.param_defined.data(), nullptr};
+    if (settings.plot_kind == kKindCartesian) {
+        x = t;
+        return true;
+    }
+    if (settings.plot_kind == kKindParametric) return expr::evaluate(slot.secondary_code, t, x, context);
+    double y = 0;
+    return curve_point(slot, context, settings.plot_kind, t, x, y);
 }
 
 // The nearest crossing beyond `after` of the traced curve of X with any
