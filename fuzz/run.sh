@@ -16,7 +16,7 @@ shift 2
 source_dir=$(cd "$(dirname "$0")" && pwd)
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
-    names=(expression session data_file bdf_font soft_font pcl_reader)
+    names=(expression session data_file bdf_font soft_font pcl_reader terminal_answers)
 fi
 run_root=$(cd "$build" && pwd)/fuzz-run
 status=0
@@ -51,7 +51,7 @@ for name in "${names[@]}"; do
         status=1
         continue
     fi
-    printf 'fuzz_%-11s %4ss  runs %-9s exec/s %-6s cov %-6s ft %s\n' \
+    printf 'fuzz_%-16s %4ss  runs %-9s exec/s %-6s cov %-6s ft %s\n' \
         "$name" "$seconds" "${runs:-?}" "${speed:-?}" "${cov:-?}" "${ft:-?}"
     if [ "${FUZZ_MERGE:-0}" = 1 ]; then
         TMPDIR=$work/tmp "$fuzzer" -merge=1 "$source_dir/corpus/$name" "$work/corpus" >"$work/merge.log" 2>&1 ||

@@ -50,7 +50,12 @@ void read_data_file(Session& session, char* argument) {
     }
     settings.data_count = static_cast<std::int32_t>(read.x_values.size());
     settings.data_file_name = name;
-    if (!session.command_file_running() || settings.list_on) {
+    // A file that gave no point (empty, binary, another encoding, only
+    // text) is taken, as in any data kind, but said as an error: a batch run
+    // must not call an empty plot a success.
+    if (settings.data_count == 0) {
+        session.messages.show_message(msg::kNoDataValuesRead);
+    } else if (!session.command_file_running() || settings.list_on) {
         session.messages.show_message(msg::kDataValuesRead(static_cast<long>(settings.data_count)));
     }
     set_plot_kind(settings, kKindData, kNoSlotKept);

@@ -7,17 +7,23 @@ namespace kelvorin {
 
 namespace {
 
-// No number worth reading is longer; a longer field is not a number.
+// No number worth reading is longer; a longer field ends the reading at
+// once (a binary file, /dev/zero), without reading the rest of it.
 constexpr std::size_t kLongestField = 400;
+// A header or comment line longer than this ends the reading too.
+constexpr std::size_t kLongestSkippedLine = 65536;
 
 bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 bool is_separator(int c) { return c == ',' || c == ';'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-void skip_line(std::FILE* file) {
+// Skips the rest of a line; false when it is longer than any text line.
+bool skip_line(std::FILE* file) {
     int c = 0;
-    while ((c = std::getc(file)) != EOF && c != '\n') {
+    for (std::size_t length = 0; (c = std::getc(file)) != EOF && c != '\n'; ++length) {
+        if (length >= kLongestSkippedLine) return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -78,6 +84,10 @@ DataPoints read_data_points(std::FILE* file, std::size_t limit) {
     bool header_skipped = false;
     bool field_on_line = false;
     int separators = 0;  // commas and semicolons since the last field on this line
+    // Once numbers are separated by commas or semicolons, the file is read
+    // in columns: X and Y are the first two numbers of each line.
+    bool columns = false;
+    int numbers_on_line = 0;
     bool have_x = false;
     double x = 0.0;
     std::string field;
@@ -89,23 +99,27 @@ DataPoints read_data_points(std::FILE* file, std::size_t limit) {
         const int third = second == 0xBB ? std::getc(file) : EOF;
         if (second != 0xBB || third != 0xBF) {
             // Not a number: the first line is the header.
-            if (second != '\n' && third != '\n') skip_line(file);
+            if (second != '\n' && third != '\n' && !skip_line(file)) return result;
             header_skipped = true;
         }
         c = std::getc(file);
     }
     for (; c != EOF; c = std::getc(file)) {
         if (c == '\n') {
+            // In columns a line's lone number has no Y on its line: dropped.
+            if (columns) have_x = false;
             field_on_line = false;
             separators = 0;
+            numbers_on_line = 0;
             continue;
         }
         if (is_blank(c)) continue;
         if (!field_on_line && separators == 0 && (c == '#' || c == '!')) {
-            skip_line(file);
+            if (!skip_line(file)) break;
             continue;
         }
         if (is_separator(c)) {
+            if (field_on_line) columns = true;
             ++separators;
             continue;
         }
@@ -115,25 +129,27 @@ DataPoints read_data_points(std::FILE* file, std::size_t limit) {
         // of a line are harmless.
         const bool empty_field_before = separators > (field_on_line ? 1 : 0);
         field.assign(1, static_cast<char>(c));
-        bool too_long = false;
-        while ((c = std::getc(file)) != EOF && c != '\n' && !is_blank(c) && !is_separator(c)) {
-            if (field.size() < kLongestField) field += static_cast<char>(c);
-            else too_long = true;
+        while (field.size() <= kLongestField && (c = std::getc(file)) != EOF && c != '\n' && !is_blank(c) &&
+               !is_separator(c)) {
+            field += static_cast<char>(c);
         }
+        if (field.size() > kLongestField) break;
         if (c != EOF) std::ungetc(c, file);
         const bool first_on_line = !field_on_line;
         field_on_line = true;
         separators = 0;
 
-        const std::optional<double> value = too_long ? std::nullopt : parse_data_number(field);
+        const std::optional<double> value = parse_data_number(field);
         if (!value && first_on_line && !seen_number && !header_skipped) {
             header_skipped = true;
-            skip_line(file);
+            if (!skip_line(file)) break;
             field_on_line = false;
             continue;
         }
         if (!value || empty_field_before) break;
         seen_number = true;
+        // Numbers after the first two of a line are further columns.
+        if (++numbers_on_line > 2 && columns) continue;
         if (!have_x && result.x_values.size() >= limit) {
             result.more_than_limit = true;
             break;

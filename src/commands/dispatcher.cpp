@@ -2,8 +2,11 @@
 
 #include <cctype>
 #include <cmath>
+#include <strings.h>
+
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "commands/arguments.h"
 #include "commands/command_files.h"
@@ -121,6 +124,38 @@ void domain(Session& session, char* argument) {
     }
     session.settings.domain_min = std::fmin(*first, *second);
     session.settings.domain_max = std::fmax(*first, *second);
+}
+
+// YRANGE ymin,ymax fixes the y extremes of the scaling; YRANGE alone or
+// YRANGE AUTO fits them to the data again. Unlike DOMAIN the values must
+// come in order: a reversed pair is more likely a slip than a wish.
+void yrange(Session& session, char* argument) {
+    argument = skip_blanks(argument);
+    char* end = argument + std::strlen(argument);
+    while (end > argument && (end[-1] == ' ' || end[-1] == '\t')) --end;
+    const std::string_view word(argument, static_cast<std::size_t>(end - argument));
+    if (word.empty() || (word.size() == 4 && strncasecmp(argument, "AUTO", 4) == 0)) {
+        session.settings.yrange_on = false;
+        return;
+    }
+    const std::optional<double> first = constant_argument(session, argument);
+    if (!first) return;
+    char* second_text = session.compiler.scan_position();
+    if (second_text == nullptr || second_text <= argument || second_text > end || second_text[-1] != ',' ||
+        *skip_blanks(second_text) == '\0') {
+        session.messages.show_message(msg::kInvalidYRange);
+        return;
+    }
+    const std::optional<double> second = constant_argument(session, second_text);
+    if (!second) return;
+    if (!(*first < *second) || !std::isfinite(*first) || !std::isfinite(*second) ||
+        !std::isfinite(*second - *first)) {
+        session.messages.show_message(msg::kInvalidYRange);
+        return;
+    }
+    session.settings.yrange_on = true;
+    session.settings.yrange_min = *first;
+    session.settings.yrange_max = *second;
 }
 
 void parameter(Session& session, int number, char* argument) {
@@ -343,6 +378,7 @@ void do_row(Session& session, const CommandRow&, const CommandCall& call) {
     open_command_file(session, call.argument, true);
 }
 void domain_row(Session& session, const CommandRow&, const CommandCall& call) { domain(session, call.argument); }
+void yrange_row(Session& session, const CommandRow&, const CommandCall& call) { yrange(session, call.argument); }
 void help_row(Session& session, const CommandRow&, const CommandCall&) { help(session); }
 void pause_row(Session& session, const CommandRow&, const CommandCall& call) { pause_wait(session, call.argument); }
 void parameter_row(Session& session, const CommandRow&, const CommandCall& call) {
@@ -416,6 +452,7 @@ constexpr CommandRow kCommands[] = {
     run("A", Match::function, function_row),
     run("X", Match::function, function_row),
     run("Y", Match::function, function_row),
+    run("YRA", Match::prefix, yrange_row),
     width("WAX", &PlotSettings::axes_width),
     width("WF", &PlotSettings::function_width),
     width("WGR", &PlotSettings::grid_width),

@@ -33,6 +33,7 @@ std::string function_file_text(const PlotSettings& s) {
         text += format_text("DOMAIN %g,%g\n", s.domain_min, s.domain_max);
         text += format_text("NUMPOINTS %ld\n", static_cast<long>(s.numpoints));
     }
+    if (s.yrange_on) text += format_text("YRANGE %g,%g\n", s.yrange_min, s.yrange_max);
     for (int p = 0; p < 10; ++p) {
         const auto i = static_cast<std::size_t>(p);
         if (s.param_defined[i]) text += format_text("P%d %g\n", p, s.param_value[i]);

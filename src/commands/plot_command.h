@@ -2,7 +2,9 @@
 // the plot driver draws, and around it this waits as PAUSE does while the
 // picture is up (not for a plot printed once by F2), redraws the console and
 // shows again the failures that the plot reported while the picture hid the
-// message lines.
+// message lines. A picture shown until a key can be explored (see
+// plot_explorer.h); the commands that keep a view run after the console
+// is back.
 #pragma once
 
 #include <string_view>
@@ -28,6 +30,8 @@ private:
     Session& session_;
     plot::PlotDriver& driver_;
     MessageLog& plot_messages_;
+    // The hint that names the view's keys is shown once a session.
+    bool hint_shown_ = false;
 };
 
 }  // namespace kelvorin

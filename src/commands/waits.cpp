@@ -28,25 +28,24 @@ void wait_for_key(Session& session) {
     }
 }
 
-void pause_wait(Session& session, char* argument) {
+std::optional<long> pause_seconds(Session& session, char* argument) {
     argument = skip_blanks(argument);
-    if (*argument == '\0') {
-        wait_for_key(session);
-        return;
-    }
+    if (*argument == '\0') return std::nullopt;
     const std::optional<double> value = constant_argument(session, argument);
-    if (!value || std::isnan(*value)) {
-        wait_for_key(session);
-        return;
-    }
+    if (!value || std::isnan(*value)) return std::nullopt;
     // Counts beyond a billion seconds are a wait for a key in practice.
     const double seconds = std::trunc(std::fmin(*value, 1e9));
-    if (seconds == 0.0) {
+    if (seconds == 0.0) return std::nullopt;
+    return seconds < 0.0 ? -1L : static_cast<long>(seconds);
+}
+
+void pause_wait(Session& session, char* argument) {
+    const std::optional<long> seconds = pause_seconds(session, argument);
+    if (!seconds) {
         wait_for_key(session);
-        return;
+    } else if (*seconds >= 0) {
+        wait_seconds_or_key(session, *seconds);
     }
-    if (seconds < 0.0) return;
-    wait_seconds_or_key(session, static_cast<long>(seconds));
 }
 
 }  // namespace kelvorin

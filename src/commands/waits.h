@@ -4,6 +4,8 @@
 // once.
 #pragma once
 
+#include <optional>
+
 #include "commands/session.h"
 
 namespace kelvorin {
@@ -19,5 +21,10 @@ void wait_for_key(Session& session);
 // refused waits for a key; a positive count waits that many seconds or
 // until a key; a negative count does not wait.
 void pause_wait(Session& session, char* argument);
+
+// What PAUSE's argument asks for: nothing for a wait for a key, else the
+// seconds to wait (none when negative). A refused argument shows its
+// message and waits for a key.
+std::optional<long> pause_seconds(Session& session, char* argument);
 
 }  // namespace kelvorin

@@ -24,6 +24,7 @@ void FullScreenConsole::bind_settings(PlotSettings& settings) {
 void FullScreenConsole::show_title_screen() { console::show_title_screen(screen_, keys_); }
 
 void FullScreenConsole::open_console() {
+    console_open_ = true;
     init_console_colors(*settings_, monochrome_);
     draw_console(screen_, *settings_);
     editor_.init_editor(kEditorTop, kEditorBottom, kEditorLeft, kEditorRight);

@@ -42,6 +42,9 @@ public:
     bool example_running() const override;
     void beep() override;
 
+    // False until open_console: the title screen may still be up.
+    bool console_open() const { return console_open_; }
+
     CommandEditor& editor() { return editor_; }
     ExampleRunner& examples() { return examples_; }
 
@@ -56,6 +59,7 @@ private:
     PlotSettings fallback_settings_;
     PlotSettings* settings_ = &fallback_settings_;
     bool monochrome_ = false;
+    bool console_open_ = false;
     std::function<void()> before_read_;
 };
 

@@ -21,6 +21,7 @@ constexpr std::string_view kMenuBody[] = {
     "H. Built-in library functions",
     "I. Commands",
     "J. Parameter values",
+    "K. Exploring a plot",
 };
 
 constexpr std::string_view kIntroduction[] = {
@@ -43,7 +44,9 @@ constexpr std::string_view kIntroduction[] = {
 constexpr std::string_view kFeatures[] = {
     "*  Cartesian, parametric, polar and parametric polar functions.",
     "*  Up to four functions plotted together, each in its own colour.",
-    "*  Measured X,Y data read from a file and plotted.",
+    "*  Measured X,Y data read from a file and plotted.  Numbers apart",
+    "   by blanks pair up in turn; in comma- or semicolon-separated",
+    "   columns, X and Y are the first two numbers of each line.",
     "*  46 built-in library functions, including Bessel and gamma.",
     "*  Ten parameters, P0 to P9, usable in every expression.",
     "*  Axis ranges and tick marks chosen automatically.",
@@ -185,6 +188,7 @@ constexpr std::string_view kCommands[] = {
     "WAXES cexpr -- Width of axis lines.",
     "WFn cexpr -- Width of function lines.",
     "WGRID cexpr -- Width of grid lines.",
+    "YRANGE [ymin,ymax] -- Fixed Y range.",
 };
 
 constexpr std::string_view kParameters[] = {
@@ -204,6 +208,27 @@ constexpr std::string_view kParameters[] = {
     "gives an error message.",
 };
 
+constexpr std::string_view kExploring[] = {
+    "While a plot is shown after F1 or PLOT, these keys explore it:",
+    "",
+    "Arrows        Pan by a tenth of the visible range.",
+    "+ or =, -     Zoom in or out by 2 about the centre.",
+    "x X, y Y      Zoom the X or the Y axis alone in or out.",
+    "0             Go back to the view the plot started with.",
+    "t             Trace the first curve: a marker and its values.",
+    "Left, Right   Step the trace to the previous or next point.",
+    "Tab, 1 to 4   Trace another curve.",
+    "r, m, i       Next root, minimum or maximum, or intersection.",
+    "p             Pick the next parameter the functions use.",
+    "] [ and } {   Raise or lower it by a step, or by ten steps.",
+    "?             Show these keys on one line.",
+    "Enter         Keep the view as DOMAIN, YRANGE and Pn commands.",
+    "Escape        End the trace, or leave and keep nothing.",
+    "",
+    "Any other key leaves the plot as before.  YRANGE ymin,ymax fixes",
+    "the Y axis; YRANGE alone fits it to the data again.",
+};
+
 const HelpPage kMenu{"Help Menu", kMenuBody, "Press letter to select item.  ESC=Return to Kelvorin"};
 
 const std::array<HelpPage, kHelpPageCount> kPages = {{
@@ -217,6 +242,7 @@ const std::array<HelpPage, kHelpPageCount> kPages = {{
     {"Built-in Library Functions", kLibrary, kPageFooter, true},
     {"Kelvorin Commands", kCommands, kPageFooter, true},
     {"Parameter Values in Expressions", kParameters, kPageFooter},
+    {"Exploring a Plot", kExploring, kPageFooter},
 }};
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace kelvorin::console {
 
-inline constexpr int kHelpPageCount = 10;
+inline constexpr int kHelpPageCount = 11;
 
 struct HelpPage {
     std::string_view title;

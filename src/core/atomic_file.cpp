@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/terminating_signals.h"
+
 namespace kelvorin {
 namespace {
 
@@ -29,16 +31,13 @@ struct TemporaryTable {
 };
 TemporaryTable g_temporaries;
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Holds the stop signals back for its lifetime, so that a handler never sees
-// an entry half filled, nor one whose file was just renamed into place.
+// Holds the terminating signals back for its lifetime (all but the faults
+// of the running code), so that a handler never sees an entry half filled,
+// nor one whose file was just renamed into place.
 class StopSignalsHeld {
 public:
     StopSignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int s : kStopSignals) sigaddset(&held, s);
+        const sigset_t held = asynchronous_terminating_signals();
         pthread_sigmask(SIG_BLOCK, &held, &previous_);
     }
     ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
@@ -56,17 +55,17 @@ void on_stop_signal(int signal_number) {
     std::raise(signal_number);
 }
 
-// Catches each stop signal that still has its default action. An ignored
-// signal stays ignored (nohup); one with a handler already (the console's
-// terminal restore) removes the temporary files itself.
+// Catches each terminating signal that still has its default action. An
+// ignored signal stays ignored (nohup); one with a handler already (the
+// console's terminal restore) removes the temporary files itself.
 void catch_stop_signals() {
-    for (const int s : kStopSignals) {
+    for (const int s : terminating_signals()) {
         struct sigaction current {};
         if (sigaction(s, nullptr, &current) != 0) continue;
         if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
         struct sigaction action {};
         action.sa_handler = on_stop_signal;
-        sigemptyset(&action.sa_mask);
+        action.sa_mask = asynchronous_terminating_signals();
         action.sa_flags = SA_RESETHAND;
         sigaction(s, &action, nullptr);
     }

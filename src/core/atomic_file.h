@@ -15,8 +15,9 @@
 // destroyed or discarded before commit() removes its temporary file only.
 //
 // Temporary files are listed in a fixed process-wide table that a signal
-// handler can read: SIGINT, SIGTERM and SIGHUP (and any handler that calls
-// remove_temporary_files_now) remove them before the program ends.
+// handler can read: every terminating signal that can be caught
+// (core/terminating_signals.h; and any handler that calls
+// remove_temporary_files_now) removes them before the program ends.
 #pragma once
 
 #include <sys/types.h>

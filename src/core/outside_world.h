@@ -77,11 +77,17 @@ public:
         (void)picture;
         show_picture(width, height, rgb);
     }
-    // Whether show_plot shows the graphics screen's picture; when it draws
-    // the plot afresh instead, rgb may be null and the screen need not be
-    // drawn at all.
-    virtual bool needs_screen_picture() { return true; }
     virtual void end_picture() = 0;
+    // One line of text shown under the picture (the plot view's readout and
+    // hints); empty shows none. It stays for the pictures that follow until
+    // it is changed, and end_picture removes it.
+    virtual void show_status(std::string_view text) { (void)text; }
+    // True when the screen is larger than the 80 x 25 console.
+    virtual bool larger_than_console() { return false; }
+    // Whether show_plot shows the graphics screen's picture (rgb) rather
+    // than drawing the recorded picture itself; when it does not, a frame
+    // need not draw the screen and rgb may be null.
+    virtual bool needs_screen_picture() { return true; }
 };
 
 }  // namespace kelvorin

@@ -24,6 +24,8 @@ void reset_plot_fields(PlotSettings& settings) {
     settings.param_defined.fill(0);
     settings.domain_min = 0.0;
     settings.domain_max = kTwoPi;
+    settings.yrange_on = false;
+    settings.view_x_on = false;
     settings.grid_on = 0;
     settings.origin_on = 0;
     settings.commonscale_on = 0;

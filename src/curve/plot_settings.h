@@ -41,6 +41,18 @@ struct PlotSettings {
     double domain_max = kTwoPi;
     std::int32_t numpoints = 100;
 
+    // YRANGE: the y extremes of the scaling instead of the data's (off:
+    // fitted to the data); yrange_min is always below yrange_max.
+    bool yrange_on = false;
+    double yrange_min = 0.0;
+    double yrange_max = 0.0;
+    // The x extremes of the scaling while a plot is explored, for the kinds
+    // whose x axis is not the sampled domain (parametric, polar, data). No
+    // command sets it and SAVE never writes it.
+    bool view_x_on = false;
+    double view_x_min = 0.0;
+    double view_x_max = 0.0;
+
     std::int16_t axes_on = 1;
     std::int16_t label_on = 1;
     std::int16_t grid_on = 0;

@@ -42,6 +42,8 @@ std::string plot_signature(const PlotSettings& s, const PointBuffer& points) {
     append_bytes(out, s.domain_min);
     append_bytes(out, s.domain_max);
     append_bytes(out, s.numpoints);
+    for (const bool fixed : {s.yrange_on, s.view_x_on}) append_bytes(out, fixed);
+    for (const double end : {s.yrange_min, s.yrange_max, s.view_x_min, s.view_x_max}) append_bytes(out, end);
     for (const std::int16_t flag : {s.axes_on, s.label_on, s.grid_on, s.origin_on, s.commonscale_on, s.debug_on,
                                     s.axes_color, s.grid_color, s.title_color, s.axes_width, s.grid_width})
         append_bytes(out, flag);
@@ -76,6 +78,8 @@ bool LivePlot::draw(const PlotSettings& settings, const PointBuffer& points) {
     message_.clear();
     // With DB on a plot is a dry run that draws nothing: there is nothing to show.
     if (settings.debug_on) return false;
+    // Before anything is defined there is nothing to show, not a complaint.
+    if (settings.plot_kind == kKindNone) return false;
     init_plot_area(frame_, settings);
     const bool data = settings.plot_kind == kKindData;
     if (!data) {
@@ -88,7 +92,7 @@ bool LivePlot::draw(const PlotSettings& settings, const PointBuffer& points) {
     }
     const PointBuffer& used = data ? points : points_;
     // No trace: the live plot never writes to the text output.
-    const DataRanges ranges = find_data_ranges(settings, used);
+    const DataRanges ranges = fixed_ranges(settings, find_data_ranges(settings, used), PlotTrace());
     compute_scaling(frame_, settings, ranges, settings.label_on || settings.grid_on, PlotTrace());
     if (!scaling_is_finite(frame_, ranges)) {
         message_.push_back(Message(msg::kValuesTooLargeToPlot).text());

@@ -36,7 +36,7 @@ public:
     // data). True with the drawing in picture() and screen(); false with the
     // lines that say why in message() (the point computation's own message,
     // or the font file's). False with no message with DB on, when a plot
-    // draws nothing.
+    // draws nothing, and before any function or data is given.
     bool draw(const PlotSettings& settings, const PointBuffer& points);
 
     const PlotPicture& picture() const { return picture_; }

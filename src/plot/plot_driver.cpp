@@ -7,6 +7,7 @@
 #include "plot/page_device.h"
 #include "plot/plot_axes.h"
 #include "plot/plot_curves.h"
+#include "plot/trace_marker.h"
 #include "printer/pcl_output.h"
 
 namespace kelvorin::plot {
@@ -45,7 +46,7 @@ bool PlotDriver::prepare_plot() {
     if (settings.plot_kind != kKindData && !compute_points(settings, context_.points, context_.messages)) {
         return false;
     }
-    const DataRanges ranges = find_data_ranges(settings, context_.points);
+    const DataRanges ranges = fixed_ranges(settings, find_data_ranges(settings, context_.points), trace());
     compute_scaling(context_.frame, settings, ranges, settings.label_on || settings.grid_on, trace());
     if (!scaling_is_finite(context_.frame, ranges)) {
         context_.messages.show_message(msg::kValuesTooLargeToPlot);
@@ -194,6 +195,27 @@ bool PlotDriver::print_on_page() {
     PageDevice page(context_.devices.canvas, context_.devices.soft_fonts, std::move(opener), messages);
     context_.devices.picture.replay(page);
     return !page.abandoned();
+}
+
+void PlotDriver::draw_view_frame(const std::optional<std::pair<double, double>>& marker) {
+    const PlotSettings& settings = context_.settings;
+    PlotDevices& devices = context_.devices;
+    devices.picture.clear();
+    open_graphics(false);
+    AxesContext axes{devices.picture, devices.screen, context_.frame, settings, PlotTrace()};
+    if (settings.axes_on || settings.label_on || settings.grid_on) draw_axes(axes);
+    draw_title(axes);
+    draw_curves(devices.picture, settings, context_.frame, context_.points);
+    if (marker) draw_trace_marker(devices.picture, context_.frame, marker->first, marker->second);
+    if (presenter_ == nullptr) return;
+    // The 640 x 480 screen is drawn only for a presenter that shows it.
+    const bool screen_shown = presenter_->needs_screen_picture();
+    if (screen_shown) {
+        devices.picture.replay(devices.screen);
+        devices.screen.to_rgb(rgb_);
+    }
+    presenter_->show_plot(devices.picture, GraphicsScreen::kWidth, GraphicsScreen::kHeight,
+                          screen_shown ? rgb_.data() : nullptr);
 }
 
 void PlotDriver::end_plot() {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/font_search.h"
@@ -93,12 +94,19 @@ public:
     // Takes the picture down and leaves graphics mode.
     void end_plot();
 
+    // A new frame of the plot on show while it is explored, from the points
+    // and scaling of the last prepare_plot: the plot and the trace marker
+    // (when given, in data units) on the screen and in the picture, shown
+    // by the presenter. It never prints and writes no files or trace.
+    void draw_view_frame(const std::optional<std::pair<double, double>>& marker);
+
     // TAB: the scaling of a plot for the point table, with its trace.
     void scale_for_table(int tick_mode);
 
     int register_plot_fonts();
 
     void set_presenter(PicturePresenter* presenter) { presenter_ = presenter; }
+    PicturePresenter* presenter() const { return presenter_; }
     void set_picture_writer(PictureWriter* writer) { writer_ = writer; }
     const PlotFrame& frame() const { return context_.frame; }
     const GraphicsScreen& screen() const { return context_.devices.screen; }

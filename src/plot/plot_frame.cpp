@@ -25,10 +25,14 @@ int steps_that_fit(double winrange) {
     return m < 2.0 ? 2 : static_cast<int>(std::min(m, 1000.0));
 }
 
-// Widens a range that is empty, also where adding 1.0 is lost in the
-// rounding of a huge value.
+// A range narrower than this (tiny or subnormal values close together) is
+// taken as empty: a window divided by it would overflow the scale.
+constexpr double kNarrowestRange = 1e-290;
+
+// Widens a range that is empty or too narrow to scale, also where adding
+// 1.0 is lost in the rounding of a huge value.
 void widen_empty_range(double vmin, double& vmax) {
-    if (!(vmax > vmin)) vmax = vmin + 1.0;
+    if (!(vmax - vmin >= kNarrowestRange)) vmax = vmin + 1.0;
     if (!(vmax > vmin)) vmax = vmin + std::fabs(vmin) * 1e-6;
 }
 
@@ -96,6 +100,22 @@ DataRanges find_data_ranges(const PlotSettings& settings, const PointBuffer& poi
         }
     }
     return r;
+}
+
+DataRanges fixed_ranges(const PlotSettings& settings, DataRanges ranges, const PlotTrace& trace) {
+    if (settings.view_x_on) {
+        ranges.xmin = settings.view_x_min;
+        ranges.xmax = settings.view_x_max;
+        ranges.x_fixed = true;
+        trace.printf("fixed x range %lG to %lG\n", ranges.xmin, ranges.xmax);
+    }
+    if (settings.yrange_on) {
+        ranges.ymin = settings.yrange_min;
+        ranges.ymax = settings.yrange_max;
+        ranges.y_fixed = true;
+        trace.printf("YRANGE %lG to %lG\n", ranges.ymin, ranges.ymax);
+    }
+    return ranges;
 }
 
 AxisTicks select_ticks(double vmin, double vmax, double winrange, const PlotTrace& trace) {
@@ -265,7 +285,7 @@ void widen_to_scale(double& vmin, double& vmax, double window, double scale, dou
 
 double data_range(double vmin, double vmax) {
     const double range = vmax - vmin;
-    return range > 0 ? range : 1.0;
+    return range >= kNarrowestRange ? range : 1.0;
 }
 
 void scale_to_data(Axis axis, double vmin, double vmax) {
@@ -339,11 +359,16 @@ int compute_scaling(PlotFrame& f, const PlotSettings& settings, DataRanges d, bo
     trace.printf("range %lG to %lG and %lG to %lG\n", d.xmin, d.xmax, d.ymin, d.ymax);
     const bool polar = is_polar(settings);
     const bool common = settings.commonscale_on != 0 || polar;
+    // A fixed range is shown as asked: the origin widens only fitted axes.
     if (settings.origin_on != 0 || polar) {
-        d.xmin = std::min(d.xmin, 0.0);
-        d.xmax = std::max(d.xmax, 0.0);
-        d.ymin = std::min(d.ymin, 0.0);
-        d.ymax = std::max(d.ymax, 0.0);
+        if (!d.x_fixed) {
+            d.xmin = std::min(d.xmin, 0.0);
+            d.xmax = std::max(d.xmax, 0.0);
+        }
+        if (!d.y_fixed) {
+            d.ymin = std::min(d.ymin, 0.0);
+            d.ymax = std::max(d.ymax, 0.0);
+        }
     }
     if (tick_mode) {
         scale_with_ticks(f, d, common, trace);

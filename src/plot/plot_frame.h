@@ -37,6 +37,8 @@ struct PlotFrame {
 
 struct DataRanges {
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    // Set by fixed_ranges for an axis whose extremes were given, not found.
+    bool x_fixed = false, y_fixed = false;
 };
 
 // The tick choice for one axis.
@@ -55,6 +57,11 @@ struct RefitTicks {
 void init_plot_area(PlotFrame& frame, const PlotSettings& settings);
 
 DataRanges find_data_ranges(const PlotSettings& settings, const PointBuffer& points);
+
+// The ranges the scaling fits: the data's, with the y extremes of YRANGE
+// and the explored x extremes in their place where those are set (the
+// trace names each fixed range).
+DataRanges fixed_ranges(const PlotSettings& settings, DataRanges ranges, const PlotTrace& trace);
 
 int compute_scaling(PlotFrame& frame, const PlotSettings& settings, const PointBuffer& points,
                     bool tick_mode, const PlotTrace& trace);

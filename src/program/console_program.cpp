@@ -85,7 +85,10 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
                 columns = size.width;
                 rows = size.height;
             },
-            [&terminal] { return terminal.is_open() && !terminal.in_picture() && !terminal.overlay_shown(); },
+            [&terminal, &console] {
+                return console.console_open() && terminal.is_open() && !terminal.in_picture() &&
+                       !terminal.overlay_shown();
+            },
             [&terminal] { return terminal.repaint_count(); },
             [&terminal] { terminal.present(); },
             [&terminal](const std::string& bytes) { write_all(terminal.tty_fd(), bytes); },

@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
             options.pictures.classic = true;
         } else if (std::strcmp(arg, "--png") == 0 || std::strcmp(arg, "--svg") == 0 || std::strcmp(arg, "--pdf") == 0 ||
                    std::strcmp(arg, "--text") == 0) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 std::fprintf(stderr, "kelvorin: %s needs a file name pattern\n", arg);
                 std::fputs(kUsage, stderr);
                 return 2;
@@ -199,6 +199,17 @@ int main(int argc, char** argv) {
             if (std::strcmp(arg, "-") != 0) options.command_file = arg;
         }
         // Further command-file arguments are ignored.
+    }
+    // Two pictures on standard output would run together into one stream
+    // that no reader can take apart.
+    int to_standard_output = 0;
+    for (const std::string* pattern :
+         {&options.png_pattern, &options.svg_pattern, &options.pdf_pattern, &options.text_pattern})
+        if (*pattern == "-") ++to_standard_output;
+    if (to_standard_output > 1) {
+        std::fputs("kelvorin: only one picture format can be written to standard output (-)\n", stderr);
+        std::fputs(kUsage, stderr);
+        return 2;
     }
     if (options.batch) {
         return run_batch(options);

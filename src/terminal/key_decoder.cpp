@@ -51,7 +51,23 @@ int letter_key(char letter) {
     }
 }
 
+// The end of the string sequence at the front of bytes (after its BEL or
+// ESC \, or before an ESC that cuts it short), 0 when it has not ended yet.
+std::size_t string_sequence_end(std::string_view bytes) {
+    for (std::size_t i = 2; i < bytes.size(); ++i) {
+        if (bytes[i] == '\a') return i + 1;
+        if (bytes[i] == 27 && i + 1 < bytes.size()) return bytes[i + 1] == '\\' ? i + 2 : i;
+    }
+    return 0;
+}
+
 }  // namespace
+
+bool starts_string_sequence(std::string_view bytes) {
+    if (bytes.size() < 2 || bytes[0] != 27) return false;
+    const char kind = bytes[1];
+    return kind == '_' || kind == 'P' || kind == ']' || kind == 'X' || kind == '^';
+}
 
 int decode_character(char32_t character) {
     switch (character) {
@@ -98,6 +114,7 @@ DecodedKey decode_key_bytes(std::string_view bytes) {
     const unsigned char first = byte(0);
     if (first == 27) {
         if (bytes.size() < 2) return {};
+        if (starts_string_sequence(bytes)) return {kKeyUnknown, string_sequence_end(bytes)};
         if (bytes[1] == '[') {
             // Control sequence: parameters and intermediates, then a final byte.
             std::size_t i = 2;

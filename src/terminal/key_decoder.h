@@ -8,6 +8,8 @@
 // left for a picture): it decodes one key from the front of the bytes and
 // says how many it used, 0 when the bytes so far are only the start of a key
 // (a lone Escape is reported that way: the caller decides after a short wait).
+// A string sequence (ESC _, ESC P, ESC ], ESC X, ESC ^: a terminal's answer
+// that came late) is one unknown key, however long, ended by BEL or ESC \.
 #pragma once
 
 #include <cstddef>
@@ -26,5 +28,8 @@ struct DecodedKey {
     std::size_t used = 0;  // 0: need more bytes
 };
 DecodedKey decode_key_bytes(std::string_view bytes);
+
+// Whether the bytes begin a string sequence.
+bool starts_string_sequence(std::string_view bytes);
 
 }  // namespace kelvorin::terminal

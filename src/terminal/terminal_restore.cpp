@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/atomic_file.h"
+#include "core/terminating_signals.h"
 
 namespace kelvorin::terminal {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 // A signal handler cannot reach the session's objects, so the few things it
 // needs to give the terminal back live here, process-wide: the tty, its
 // termios from before curses started and the reset text. Nothing else does.
+constexpr int kMaxSignal = NSIG;
 struct RestoreState {
     volatile std::sig_atomic_t armed = 0;
     int fd = -1;
@@ -22,10 +24,15 @@ struct RestoreState {
     char reset_text[256] = {};
     std::size_t reset_length = 0;
     bool exit_hook_registered = false;
+    // The actions the handlers replaced, put back on disarming.
+    bool replaced[kMaxSignal] = {};
+    struct sigaction previous[kMaxSignal] = {};
 };
 RestoreState g_restore;
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Ends a picture's string sequence (sixel, kitty image) that a signal cut
+// short, so that the reset text after it is not taken as part of it.
+constexpr char kStringTerminator[] = "\x1b\\";
 
 void on_fatal_signal(int signal_number) {
     restore_terminal_now();
@@ -42,14 +49,23 @@ void on_exit_hook() { restore_terminal_now(); }
 void arm_terminal_restore(int tty_fd, const termios& saved, std::string_view reset_text) {
     g_restore.fd = tty_fd;
     g_restore.saved = saved;
-    g_restore.reset_length = std::min(reset_text.size(), sizeof g_restore.reset_text);
-    std::memcpy(g_restore.reset_text, reset_text.data(), g_restore.reset_length);
+    const std::size_t room = sizeof g_restore.reset_text - (sizeof kStringTerminator - 1);
+    std::memcpy(g_restore.reset_text, kStringTerminator, sizeof kStringTerminator - 1);
+    const std::size_t length = std::min(reset_text.size(), room);
+    std::memcpy(g_restore.reset_text + sizeof kStringTerminator - 1, reset_text.data(), length);
+    g_restore.reset_length = sizeof kStringTerminator - 1 + length;
     g_restore.armed = 1;
     struct sigaction action {};
     action.sa_handler = on_fatal_signal;
-    sigemptyset(&action.sa_mask);
+    action.sa_mask = asynchronous_terminating_signals();
     action.sa_flags = SA_RESETHAND;
-    for (int s : kSignals) sigaction(s, &action, nullptr);
+    for (const int s : terminating_signals()) {
+        if (s >= kMaxSignal || g_restore.replaced[s]) continue;
+        struct sigaction current {};
+        if (sigaction(s, nullptr, &current) != 0) continue;
+        if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN) continue;
+        if (sigaction(s, &action, &g_restore.previous[s]) == 0) g_restore.replaced[s] = true;
+    }
     if (!g_restore.exit_hook_registered) {
         g_restore.exit_hook_registered = true;
         std::atexit(on_exit_hook);
@@ -58,10 +74,11 @@ void arm_terminal_restore(int tty_fd, const termios& saved, std::string_view res
 
 void disarm_terminal_restore() {
     g_restore.armed = 0;
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int s : kSignals) sigaction(s, &action, nullptr);
+    for (int s = 0; s < kMaxSignal; ++s) {
+        if (!g_restore.replaced[s]) continue;
+        sigaction(s, &g_restore.previous[s], nullptr);
+        g_restore.replaced[s] = false;
+    }
 }
 
 void restore_terminal_now() {

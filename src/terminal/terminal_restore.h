@@ -1,12 +1,14 @@
 // Putting the terminal back the way the user had it on every way out that
-// bypasses the normal close: a fatal signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
-// SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) and std::exit. The handler
-// restores the saved termios and writes the terminal's reset text, removes
-// the program's temporary files, then the signal is raised again with its
-// default action.
+// bypasses the normal close: every terminating signal that can be caught
+// (core/terminating_signals.h) and std::exit. The handler ends any picture
+// sequence left unfinished, writes the terminal's reset text, restores the
+// saved termios, removes the program's temporary files, then the signal is
+// raised again with its default action. A signal the user had ignored
+// (nohup) stays ignored.
 //
 // arm_terminal_restore records what to restore and installs the handlers;
-// disarm_terminal_restore (after a normal close) turns it off again.
+// disarm_terminal_restore (after a normal close) puts back the handlers
+// that were there before.
 #pragma once
 
 #include <termios.h>

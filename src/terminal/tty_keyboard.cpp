@@ -14,6 +14,9 @@ namespace {
 // How long the bytes after an Escape may take to arrive before the Escape
 // counts as the Escape key (the same short delay curses is given).
 constexpr int kEscapeWaitMs = 30;
+// How long a terminal's answer (a string sequence) may pause before the
+// rest of it is given up for lost; until then every byte of it is dropped.
+constexpr int kAnswerWaitMs = 100;
 // Consecutive read failures after which the input is taken as gone.
 constexpr int kMaxReadFailures = 50;
 
@@ -60,7 +63,11 @@ int TtyKeyboard::fetch_curses(int timeout_ms) {
         while (!raw_bytes_.empty()) {
             const DecodedKey key = decode_key_bytes(raw_bytes_);
             if (key.used == 0) {
+                // An answer still arriving is dropped to its end.
+                const bool answer = starts_string_sequence(raw_bytes_);
+                const bool after_escape = raw_bytes_.size() > 2 && raw_bytes_.back() == 27;
                 raw_bytes_.clear();
+                if (answer) drop_answer_rest(after_escape);
                 break;
             }
             raw_bytes_.erase(0, key.used);
@@ -97,9 +104,32 @@ int TtyKeyboard::escape_or_unknown() {
     wtimeout(stdscr, 0);
     wint_t rest = 0;
     if (wget_wch(stdscr, &rest) == ERR) return kKeyEscape;
-    while (wget_wch(stdscr, &rest) != ERR) {
+    if (rest == '_' || rest == 'P' || rest == ']' || rest == 'X' || rest == '^') {
+        drop_answer_rest(false);
+        return kKeyUnknown;
+    }
+    // The rest of a control sequence (a key curses does not know, or an
+    // answer that came late) up to its final byte, and the one byte after
+    // ESC O; anything else was Alt with a key. Bytes after it are keys again.
+    wtimeout(stdscr, kAnswerWaitMs);
+    if (rest == '[') {
+        while (wget_wch(stdscr, &rest) != ERR && !(rest >= 0x40 && rest <= 0x7E)) {
+        }
+    } else if (rest == 'O') {
+        wget_wch(stdscr, &rest);
     }
     return kKeyUnknown;
+}
+
+void TtyKeyboard::drop_answer_rest(bool after_escape) {
+    // A terminal's answer that came late is dropped to its end, however long.
+    wtimeout(stdscr, kAnswerWaitMs);
+    bool escape = after_escape;
+    wint_t rest = 0;
+    while (wget_wch(stdscr, &rest) != ERR) {
+        if (rest == '\a' || (escape && rest == '\\')) break;
+        escape = rest == 27;
+    }
 }
 
 int TtyKeyboard::fetch_raw(int timeout_ms) {
@@ -113,8 +143,14 @@ int TtyKeyboard::fetch_raw(int timeout_ms) {
                 return key.code;
             }
         }
-        // An unfinished key only waits the short Escape delay for its rest.
-        const int wait = raw_bytes_.empty() ? timeout_ms : kEscapeWaitMs;
+        // An unfinished key only waits the short Escape delay for its rest; a
+        // terminal's answer waits longer, and only its start and last byte
+        // are kept meanwhile (enough to see its end).
+        int wait = raw_bytes_.empty() ? timeout_ms : kEscapeWaitMs;
+        if (starts_string_sequence(raw_bytes_)) {
+            wait = kAnswerWaitMs;
+            if (raw_bytes_.size() > 3) raw_bytes_.erase(2, raw_bytes_.size() - 3);
+        }
         pollfd pfd{fd, POLLIN, 0};
         const int ready = ::poll(&pfd, 1, wait);
         if (ready < 0 && errno != EINTR) return kKeyClosed;

@@ -41,6 +41,10 @@ private:
     int fetch_curses(int timeout_ms);
     int fetch_raw(int timeout_ms);
     int escape_or_unknown();
+    // Reads through curses and drops the rest of a terminal's answer (a
+    // string sequence) up to its end or a pause; after_escape: the last
+    // byte of it so far was ESC.
+    void drop_answer_rest(bool after_escape);
     bool input_gone() const;
 
     TerminalScreen& terminal_;

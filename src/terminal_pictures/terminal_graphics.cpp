@@ -2,6 +2,8 @@
 
 #include <chafa.h>
 
+#include <algorithm>
+
 namespace kelvorin::terminal_pictures {
 
 PictureMode picture_mode_from_environment(const std::vector<std::string>& environment) {
@@ -36,17 +38,46 @@ std::vector<std::string> outer_environment(std::vector<std::string> environment,
 
 bool worth_querying(const TmuxState& tmux) { return !tmux.inside || tmux.passthrough; }
 
+bool believable_cell(int width, int height) {
+    const auto side = [](int n) { return n >= kMinCellSide && n <= kMaxCellSide; };
+    return side(width) && side(height);
+}
+
+namespace {
+
+// The cell of an area of width x height pixels over columns x rows cells,
+// or 0 x 0 when the area is too large or gives no believable cell.
+CellPixels cell_of_area(int width, int height, int columns, int rows) {
+    if (columns <= 0 || rows <= 0 || width <= 0 || height <= 0) return {};
+    if (width > kMaxPictureSide || height > kMaxPictureSide) return {};
+    const CellPixels cell{width / columns, height / rows};
+    return believable_cell(cell.width, cell.height) ? cell : CellPixels{};
+}
+
+}  // namespace
+
+CellPixels choose_cell_pixels(int columns, int rows, int tty_width, int tty_height, CellPixels answered,
+                              CellPixels fallback) {
+    CellPixels cell = cell_of_area(tty_width, tty_height, columns, rows);
+    if (cell.width == 0) cell = believable_cell(answered.width, answered.height) ? answered : fallback;
+    // Many cells of a believable size can still make a picture too large.
+    if (columns > 0) cell.width = std::max(1, std::min(cell.width, kMaxPictureSide / columns));
+    if (rows > 0) cell.height = std::max(1, std::min(cell.height, kMaxPictureSide / rows));
+    return cell;
+}
+
 TerminalGraphics choose_graphics(PictureMode from_environment, const TmuxState& tmux, const TerminalAnswers& answers,
                                  int columns, int rows) {
     TerminalGraphics graphics;
-    if (answers.cell_width > 0 && answers.cell_height > 0) {
-        graphics.cell_width = answers.cell_width;
-        graphics.cell_height = answers.cell_height;
-    } else if (answers.area_width > 0 && answers.area_height > 0 && columns > 0 && rows > 0 && !tmux.inside) {
+    CellPixels cell;
+    if (believable_cell(answers.cell_width, answers.cell_height)) {
+        cell = {answers.cell_width, answers.cell_height};
+    } else if (!tmux.inside) {
         // Inside tmux the area is the outer terminal's, not this pane's.
-        graphics.cell_width = answers.area_width / columns;
-        graphics.cell_height = answers.area_height / rows;
+        cell = cell_of_area(answers.area_width, answers.area_height, columns, rows);
     }
+    graphics.cell_width = cell.width;
+    graphics.cell_height = cell.height;
     if (!worth_querying(tmux)) return graphics;
     if (answers.kitty_graphics || from_environment == PictureMode::Kitty) graphics.mode = PictureMode::Kitty;
     else if (from_environment == PictureMode::Iterm2) graphics.mode = PictureMode::Iterm2;

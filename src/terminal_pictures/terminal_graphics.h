@@ -37,8 +37,35 @@ std::vector<std::string> outer_environment(std::vector<std::string> environment,
 // passthrough, where nothing but text cells can be shown.
 bool worth_querying(const TmuxState& tmux);
 
+// What is believed of the terminal's figures: a cell between kMinCellSide
+// and kMaxCellSide pixels a side, a picture of at most kMaxPictureSide.
+// Anything else is a broken or hostile terminal, and the figures are
+// replaced before anything is allocated by them.
+inline constexpr int kMinCellSide = 4;
+inline constexpr int kMaxCellSide = 512;
+inline constexpr int kMaxPictureSide = 16384;
+// The most cells a picture spans a side: more would make cells too small.
+inline constexpr int kMaxPictureCells = kMaxPictureSide / kMinCellSide;
+
+struct CellPixels {
+    int width = 0, height = 0;
+};
+
+// A cell of width x height pixels, if believable.
+bool believable_cell(int width, int height);
+
+// One cell in pixels for a terminal of columns x rows cells: from the tty's
+// pixel size (tty_width x tty_height, 0 when unknown) when that gives a
+// believable cell, else the answered cell when believable, else
+// fallback (the 10 x 20 default). Never more than kMaxPictureSide
+// divided among the cells, so a picture over the whole terminal stays
+// within kMaxPictureSide a side.
+CellPixels choose_cell_pixels(int columns, int rows, int tty_width, int tty_height, CellPixels answered,
+                              CellPixels fallback);
+
 // columns and rows: the terminal's size in cells when it answered (to turn
-// a text-area answer into a cell size).
+// a text-area answer into a cell size). Cell and area answers that give no
+// believable cell are dropped.
 TerminalGraphics choose_graphics(PictureMode from_environment, const TmuxState& tmux, const TerminalAnswers& answers,
                                  int columns, int rows);
 

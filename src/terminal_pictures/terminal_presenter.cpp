@@ -124,21 +124,34 @@ void TerminalPresenter::cell_pixels(int& width, int& height) {
     if (terminal_.cell_size) terminal_.cell_size(columns, rows);
     if (terminal_.pixel_size) terminal_.pixel_size(pixel_width, pixel_height);
     // The tty's own figures follow every resize; the answers are kept.
-    if (columns > 0 && rows > 0 && pixel_width >= columns && pixel_height >= rows) {
-        width = pixel_width / columns;
-        height = pixel_height / rows;
-        return;
-    }
     const TerminalGraphics& known = graphics();
-    width = known.cell_width > 0 ? known.cell_width : kDefaultCellWidth;
-    height = known.cell_height > 0 ? known.cell_height : kDefaultCellHeight;
+    const CellPixels cell = choose_cell_pixels(std::min(columns, kMaxPictureCells), std::min(rows, kMaxPictureCells),
+                                               pixel_width, pixel_height, {known.cell_width, known.cell_height},
+                                               {kDefaultCellWidth, kDefaultCellHeight});
+    width = cell.width;
+    height = cell.height;
 }
 
+namespace {
+
+// An area of at most kMaxPictureCells a side, whose cells are narrowed so
+// that the picture over all of it stays within kMaxPictureSide.
+CellArea limit_picture(CellArea area, int& cell_width, int& cell_height) {
+    area.columns = std::min(area.columns, kMaxPictureCells);
+    area.rows = std::min(area.rows, kMaxPictureCells);
+    cell_width = std::clamp(cell_width, 1, kMaxPictureSide / std::max(1, area.columns));
+    cell_height = std::clamp(cell_height, 1, kMaxPictureSide / std::max(1, area.rows));
+    return area;
+}
+
+}  // namespace
+
 std::string TerminalPresenter::render_plot(const plot::PlotPicture& picture, int width, int height,
-                                           const unsigned char* rgb, const CellArea& area) {
-    if (area.columns <= 0 || area.rows <= 0) return {};
+                                           const unsigned char* rgb, const CellArea& whole_area) {
+    if (whole_area.columns <= 0 || whole_area.rows <= 0) return {};
     int cell_width = 0, cell_height = 0;
     cell_pixels(cell_width, cell_height);
+    const CellArea area = limit_picture(whole_area, cell_width, cell_height);
     if (graphics().mode == PictureMode::TextCells) {
         plot::TextCellPicture cells(area.columns, area.rows,
                                     static_cast<double>(cell_width) / static_cast<double>(cell_height));
@@ -185,10 +198,12 @@ CellArea TerminalPresenter::fit_cells(double aspect, const CellArea& area, int c
     return fit;
 }
 
-std::string TerminalPresenter::render_image(int width, int height, const unsigned char* rgb, const CellArea& area) {
-    if (rgb == nullptr || width <= 0 || height <= 0 || area.columns <= 0 || area.rows <= 0) return {};
+std::string TerminalPresenter::render_image(int width, int height, const unsigned char* rgb,
+                                            const CellArea& whole_area) {
+    if (rgb == nullptr || width <= 0 || height <= 0 || whole_area.columns <= 0 || whole_area.rows <= 0) return {};
     int cell_width = 0, cell_height = 0;
     cell_pixels(cell_width, cell_height);
+    const CellArea area = limit_picture(whole_area, cell_width, cell_height);
     const CellArea fit = fit_cells(static_cast<double>(width) / height, area, cell_width, cell_height);
     return encode_image(rgb, width, height, fit, cell_width, cell_height);
 }
@@ -263,18 +278,54 @@ void TerminalPresenter::draw() {
     if (terminal_.cell_size) terminal_.cell_size(columns, rows);
     CellArea area{0, 0, columns, rows};
     const bool images = graphics().mode != PictureMode::TextCells;
-    // An image reaching the last row would scroll the screen: one row stays free.
-    if ((images || !plot_) && rows > 1) area.rows = rows - 1;
+    // An image reaching the last row would scroll the screen: one row stays
+    // free. Text cells give it to the status line while there is one.
+    if ((images || !plot_ || !status_.empty()) && rows > 1) area.rows = rows - 1;
     std::string civis = terminal::terminfo_text("civis");
     if (civis.empty()) civis = "\x1b[?25l";
     std::string text = "\x1b[0m\x1b[H\x1b[2J" + civis;
     text += plot_ ? render_plot(*plot_, width_, height_, picture_.empty() ? nullptr : picture_.data(), area)
                   : render_image(width_, height_, picture_.data(), area);
+    text += status_text(columns, rows);
     const int fd = terminal_.tty_fd ? terminal_.tty_fd() : STDOUT_FILENO;
     terminal::write_all(fd, text);
 }
 
+std::string TerminalPresenter::status_text(int columns, int rows) const {
+    if (status_.empty() || rows < 2 || columns < 1) return {};
+    std::string line = status_.substr(0, static_cast<std::size_t>(columns));
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';
+    return terminal::cursor_to(rows - 1, 0) + "\x1b[0m\x1b[2K" + line;
+}
+
+void TerminalPresenter::show_status(std::string_view text) {
+    if (text == status_) return;
+    const bool row_taken_before = !status_.empty();
+    status_ = text;
+    if (!showing_) return;
+    int columns = 80, rows = 24;
+    if (terminal_.cell_size) terminal_.cell_size(columns, rows);
+    // Text cells fill the last row when no status is shown: a status that
+    // comes or goes changes the picture's room.
+    if (graphics().mode == PictureMode::TextCells && plot_ && row_taken_before != !status_.empty()) {
+        draw();
+        return;
+    }
+    const std::string line =
+        status_.empty() ? terminal::cursor_to(rows - 1, 0) + "\x1b[0m\x1b[2K" : status_text(columns, rows);
+    const int fd = terminal_.tty_fd ? terminal_.tty_fd() : STDOUT_FILENO;
+    terminal::write_all(fd, line);
+}
+
+bool TerminalPresenter::larger_than_console() {
+    int columns = 80, rows = 25;
+    if (terminal_.cell_size) terminal_.cell_size(columns, rows);
+    return columns >= 80 && rows >= 25 && (columns > 80 || rows > 25);
+}
+
 void TerminalPresenter::end_picture() {
+    status_.clear();
     if (!showing_) return;
     showing_ = false;
     plot_.reset();

@@ -66,6 +66,10 @@ public:
     void show_picture(int width, int height, const unsigned char* rgb) override;
     void show_plot(const plot::PlotPicture& picture, int width, int height, const unsigned char* rgb) override;
     void end_picture() override;
+    // The status line takes the terminal's last row: images leave it free
+    // anyway, text cells give it up while a status is shown.
+    void show_status(std::string_view text) override;
+    bool larger_than_console() override;
     // Only where the plot is shown as the graphics screen's picture; until
     // the terminal is known (it is asked only once a picture is up), yes.
     bool needs_screen_picture() override { return !graphics_ || shows_screen_picture(); }
@@ -115,6 +119,7 @@ private:
     void begin_showing();
     void keep_picture(int width, int height, const unsigned char* rgb);
     void draw();
+    std::string status_text(int columns, int rows) const;
 
     PictureTerminal terminal_;
     std::vector<std::string> environment_;
@@ -131,6 +136,7 @@ private:
     std::optional<plot::PlotPicture> plot_;
     int width_ = 0, height_ = 0;
     std::vector<unsigned char> picture_;
+    std::string status_;
 };
 
 }  // namespace kelvorin::terminal_pictures

@@ -12,9 +12,11 @@ namespace kelvorin::terminal_pictures {
 namespace {
 
 constexpr char kEsc = '\x1b';
-// A control sequence longer than this is garbage, not an answer.
+// A control sequence longer than this is garbage, not an answer; it is
+// read to its end all the same.
 constexpr std::size_t kMaxControlSequence = 64;
-// An unterminated string sequence (APC, DCS, OSC) is dropped past this.
+// A string sequence (APC, DCS, OSC, SOS, PM) longer than this is no answer
+// either, and is read to its end unparsed.
 constexpr std::size_t kMaxStringSequence = 4096;
 // Sizes above this are not believed.
 constexpr int kLargestSize = 100000;
@@ -50,103 +52,102 @@ std::string terminal_query_text() {
 }
 
 bool AnswerParser::feed(std::string_view bytes) {
-    pending_.append(bytes);
-    std::size_t start = 0;
-    while (start < pending_.size()) {
-        if (pending_[start] != kEsc) {
-            const std::size_t next = pending_.find(kEsc, start);
-            const std::size_t end = next == std::string::npos ? pending_.size() : next;
-            other_.append(pending_, start, end - start);
-            start = end;
-            continue;
-        }
-        pending_.erase(0, start);
-        start = 0;
-        const std::size_t used = parse_front();
-        if (used == 0) break;
-        start = used;
-    }
-    pending_.erase(0, start);
+    for (const char byte : bytes) take(byte);
     return done();
 }
 
-std::size_t AnswerParser::parse_front() {
-    // pending_ starts with ESC.
-    if (pending_.size() < 2) return 0;
-    const char kind = pending_[1];
-    if (kind == '[') {
-        std::size_t i = 2;
-        while (i < pending_.size() && i < kMaxControlSequence) {
-            const unsigned char c = static_cast<unsigned char>(pending_[i]);
-            if (c >= 0x40 && c <= 0x7E) {
-                take_control_sequence(std::string_view(pending_).substr(2, i - 2), static_cast<char>(c));
-                return i + 1;
-            }
-            if (c < 0x20 || c > 0x3F) {
-                // Not a control sequence after all: the ESC alone goes on as input.
-                other_ += kEsc;
-                return 1;
-            }
-            ++i;
-        }
-        if (i >= kMaxControlSequence) {
-            other_ += kEsc;
-            return 1;
-        }
-        return 0;
+void AnswerParser::take(char byte) {
+    switch (state_) {
+        case State::Ground:
+            if (byte == kEsc) state_ = State::Escape;
+            else other_ += byte;
+            return;
+        case State::Escape: take_escape(byte); return;
+        case State::EscapeIntermediate:
+            // ESC, intermediates (0x20-0x2F), then one final byte.
+            if (byte == kEsc) state_ = State::Escape;
+            else if (byte < 0x20 || byte > 0x2F) state_ = State::Ground;
+            return;
+        case State::SingleShift: state_ = byte == kEsc ? State::Escape : State::Ground; return;
+        case State::Control: take_control(byte); return;
+        case State::String:
+        case State::StringEscape: take_string(byte); return;
     }
-    if (kind == '_' || kind == 'P' || kind == ']') {
-        // Ended by ESC \ (or BEL, which OSC answers also use).
-        for (std::size_t i = 2; i < pending_.size(); ++i) {
-            if (pending_[i] == '\a') {
-                take_string_sequence(kind, std::string_view(pending_).substr(2, i - 2));
-                return i + 1;
-            }
-            if (pending_[i] == kEsc && i + 1 < pending_.size()) {
-                if (pending_[i + 1] != '\\') return i;  // cut short: drop what came so far
-                take_string_sequence(kind, std::string_view(pending_).substr(2, i - 2));
-                return i + 2;
-            }
-        }
-        // Unterminated for too long: garbage, dropped.
-        return pending_.size() > kMaxStringSequence ? pending_.size() : 0;
-    }
-    // ESC with any other byte: a key (Alt with a key, or a lone Escape).
-    other_.append(pending_, 0, 2);
-    return 2;
 }
 
-void AnswerParser::take_control_sequence(std::string_view parameters, char final_byte) {
+void AnswerParser::take_escape(char byte) {
+    body_.clear();
+    unparsable_ = false;
+    kind_ = byte;
+    if (byte == '[') state_ = State::Control;
+    else if (byte == '_' || byte == 'P' || byte == ']' || byte == 'X' || byte == '^') state_ = State::String;
+    else if (byte == 'O') state_ = State::SingleShift;
+    else if (byte == kEsc) state_ = State::Escape;
+    else if (byte >= 0x20 && byte <= 0x2F) state_ = State::EscapeIntermediate;
+    else state_ = State::Ground;  // a two-byte sequence, or cancelled (CAN, SUB)
+}
+
+void AnswerParser::take_control(char byte) {
+    const unsigned char c = static_cast<unsigned char>(byte);
+    if (byte == kEsc) {
+        state_ = State::Escape;  // cut short by the next sequence
+    } else if (c == 0x18 || c == 0x1A) {
+        state_ = State::Ground;  // CAN and SUB cancel a sequence
+    } else if (c >= 0x40 && c <= 0x7E) {
+        if (!unparsable_) answer_control_sequence(body_, byte);
+        state_ = State::Ground;
+    } else if (c >= 0x20 && c <= 0x3F && body_.size() < kMaxControlSequence) {
+        body_ += byte;
+    } else {
+        // Too long, or a byte that has no place in a control sequence: the
+        // sequence is garbage, read on to its final byte and dropped.
+        unparsable_ = true;
+    }
+}
+
+void AnswerParser::take_string(char byte) {
+    if (state_ == State::StringEscape) {
+        if (byte == '\\') {
+            if (!unparsable_) answer_string_sequence(kind_, body_);
+            state_ = State::Ground;
+        } else {
+            // Cut short by another sequence: what came so far is dropped.
+            take_escape(byte);
+        }
+        return;
+    }
+    if (byte == '\a') {
+        if (!unparsable_) answer_string_sequence(kind_, body_);
+        state_ = State::Ground;
+    } else if (byte == kEsc) {
+        state_ = State::StringEscape;
+    } else if (body_.size() < kMaxStringSequence) {
+        body_ += byte;
+    } else {
+        unparsable_ = true;
+    }
+}
+
+void AnswerParser::answer_control_sequence(std::string_view parameters, char final_byte) {
     if (final_byte == 'c' && !parameters.empty() && parameters[0] == '?') {
         answers_.device_attributes = true;
         for (const int n : parameter_numbers(parameters.substr(1)))
             if (n == 4) answers_.sixel = true;
         return;
     }
-    if (final_byte == 't') {
-        const std::vector<int> n = parameter_numbers(parameters);
-        if (n.size() == 3 && believable(n[1]) && believable(n[2])) {
-            if (n[0] == 4) {
-                answers_.area_height = n[1];
-                answers_.area_width = n[2];
-                return;
-            }
-            if (n[0] == 6) {
-                answers_.cell_height = n[1];
-                answers_.cell_width = n[2];
-                return;
-            }
-        }
-        return;  // some other window report: not a key either
+    if (final_byte != 't') return;
+    const std::vector<int> n = parameter_numbers(parameters);
+    if (n.size() != 3 || !believable(n[1]) || !believable(n[2])) return;
+    if (n[0] == 4) {
+        answers_.area_height = n[1];
+        answers_.area_width = n[2];
+    } else if (n[0] == 6) {
+        answers_.cell_height = n[1];
+        answers_.cell_width = n[2];
     }
-    // Not an answer to these queries: a key such as an arrow.
-    other_ += kEsc;
-    other_ += '[';
-    other_.append(parameters);
-    other_ += final_byte;
 }
 
-void AnswerParser::take_string_sequence(char kind, std::string_view body) {
+void AnswerParser::answer_string_sequence(char kind, std::string_view body) {
     if (kind != '_' || body.empty() || body[0] != 'G') return;
     const std::size_t separator = body.find(';');
     if (separator == std::string_view::npos) return;
@@ -165,8 +166,13 @@ void AnswerParser::take_string_sequence(char kind, std::string_view body) {
 std::string AnswerParser::take_other_bytes() {
     std::string bytes = std::move(other_);
     other_.clear();
-    bytes += pending_;
-    pending_.clear();
+    if (state_ == State::String || state_ == State::StringEscape) {
+        bytes += kEsc;
+        bytes += kind_;
+        if (state_ == State::StringEscape) bytes += kEsc;
+    }
+    state_ = State::Ground;
+    body_.clear();
     return bytes;
 }
 
@@ -177,14 +183,14 @@ TerminalAnswers query_terminal(int fd, int timeout_ms, const std::function<std::
     if (!terminal::write_all(fd, queries)) return {};
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!parser.done()) {
+    while (!parser.done() || parser.in_sequence()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) break;
         pollfd pfd{fd, POLLIN, 0};
         const int ready = ::poll(&pfd, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || (pfd.revents & POLLIN) == 0) break;
-        char buffer[512];
+        char buffer[4096];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) break;

@@ -6,9 +6,12 @@
 // answer has come, nothing more will, so a terminal that ignores the other
 // queries costs one round trip, and one that answers nothing at all costs
 // the timeout. AnswerParser reads the answers from raw tty bytes, in any
-// pieces; bytes that are no answer (keys typed meanwhile) are kept apart
-// for the keyboard. query_terminal does the I/O and never blocks longer
-// than its timeout.
+// pieces. The answers are data, never trusted: every escape sequence is
+// read to its end whatever its length, and all of it is discarded, whether
+// it was understood, malformed or no answer at all; only plain bytes
+// outside any sequence (keys typed meanwhile) are kept, in order, for the
+// keyboard. query_terminal does the I/O and never blocks longer than its
+// timeout.
 #pragma once
 
 #include <functional>
@@ -36,26 +39,38 @@ public:
     // attributes answer has been seen.
     bool feed(std::string_view bytes);
     bool done() const { return answers_.device_attributes; }
+    // Inside a sequence that has not ended yet.
+    bool in_sequence() const { return state_ != State::Ground; }
     const TerminalAnswers& answers() const { return answers_; }
-    // Bytes that belonged to no answer, in the order they came, with an
-    // unfinished sequence still held at the end.
+    // Bytes that belonged to no sequence, in the order they came. A
+    // sequence still unfinished is dropped; when it is a string sequence,
+    // its opening (ESC and its kind) ends the bytes, so that the keyboard
+    // drops the rest of it as that arrives.
     std::string take_other_bytes();
 
 private:
-    // Parses one sequence at the front of pending_: its length, 0 when it
-    // is not complete yet.
-    std::size_t parse_front();
-    void take_control_sequence(std::string_view parameters, char final_byte);
-    void take_string_sequence(char kind, std::string_view body);
+    enum class State { Ground, Escape, EscapeIntermediate, SingleShift, Control, String, StringEscape };
+    void take(char byte);
+    void take_escape(char byte);
+    void take_control(char byte);
+    void take_string(char byte);
+    void answer_control_sequence(std::string_view parameters, char final_byte);
+    void answer_string_sequence(char kind, std::string_view body);
 
     TerminalAnswers answers_;
-    std::string pending_;
+    State state_ = State::Ground;
+    // The sequence being read: its kind (the byte after ESC) and as much of
+    // its body as is worth parsing; a longer one is read on but not parsed.
+    char kind_ = 0;
+    std::string body_;
+    bool unparsable_ = false;
     std::string other_;
 };
 
 // Writes the queries (each passed through wrap first, the identity when
-// empty) to fd and reads answers until the device attributes answer or
-// timeout_ms. Bytes that were no answer are appended to other_bytes.
+// empty) to fd and reads answers until the device attributes answer, and any
+// sequence begun after it has ended, or timeout_ms. Bytes that were no
+// answer are appended to other_bytes.
 TerminalAnswers query_terminal(int fd, int timeout_ms, const std::function<std::string(std::string_view)>& wrap,
                                std::string& other_bytes);
 

@@ -408,6 +408,32 @@ TEST(DataProgram, SpreadsheetFilesAndNumbersThatEndTheReading) {
     EXPECT_EQ(tables, 3U) << run.out;
 }
 
+TEST(DataProgram, ColumnsOfACommaFileAndTinyValues) {
+    testing::TemporaryDirectory dir;
+    dir.write("three.csv", "x,y,z\n1,2,100\n3,4,200\n");
+    dir.write("tiny.dat", "0 1E-310\n1 2E-310\n2 0\n");
+    const ProgramRun run = run_kelvorin({"--batch", "--png", "tiny.png"}, "DATA three.csv\nTAB\nDATA tiny\nPLOT\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "2 data values read\n3 data values read\n");
+    EXPECT_NE(run.out.find(kTwoPointTable), std::string::npos) << run.out;
+    EXPECT_EQ(dir.read("tiny.png").rfind("\x89PNG", 0), 0u);
+}
+
+// A data file that gives no point fails a batch run, and says so even with
+// --quiet; the end of /dev/zero is not waited for.
+TEST(DataProgram, FilesWithoutPointsFailABatchRun) {
+    testing::TemporaryDirectory dir;
+    dir.write("empty.dat", "");
+    dir.write("quoted.csv", "\"t\",\"v\"\n\"1\",\"2\"\n");
+    dir.write("utf16.dat", std::string("\xFF\xFE" "1\0 \0" "2\0\n\0", 10));
+    for (const char* name : {"empty", "quoted.csv", "utf16", "/dev/zero"}) {
+        SCOPED_TRACE(name);
+        const ProgramRun run = run_kelvorin({"--batch", "-q"}, std::string("DATA ") + name + "\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "0 data values read\n");
+    }
+}
+
 TEST(DataProgram, PipesThroughStandardInputAndOtherDescriptors) {
     testing::TemporaryDirectory dir;
     dir.write("job.fun", "DATA /dev/stdin\nTAB\nEXIT\n");

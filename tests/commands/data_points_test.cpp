@@ -48,8 +48,16 @@ TEST(DataPoints, LayoutsThatRead) {
         {"\xEF\xBB\xBF" "t,v\n1,2\n", {1, 2}},
         {"# made by a logger\n! units: s, V\n\nt v\n# again\n1 2\n\n! note\n3 4\n", {1, 2, 3, 4}},
         {"1,2\n,,\n3,4\n", {1, 2, 3, 4}},
-        // Too small for a double is zero.
+        // Comma or semicolon files are columns: X and Y are a line's first
+        // two numbers, never paired across lines.
+        {"x,y,z\n1,10,100\n2,20,200\n", {1, 10, 2, 20}},
+        {"1;10;100;1000\n2; 20 ;200\n", {1, 10, 2, 20}},
+        {"1,10\n5\n2,20,\n3\n", {1, 10, 2, 20}},
+        // Blank-separated files pair consecutive numbers, as always.
+        {"1\t10\t100\n2\t20\t200\n", {1, 10, 100, 2, 20, 200}},
+        // Too small for a double is zero; subnormals are read as they are.
         {"1e-400 -1e-999\n", {0, -0.0}},
+        {"1E-310 4.9e-324\n", {1e-310, 4.9e-324}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(read_text(c.text).values, c.values) << c.text;
@@ -58,7 +66,7 @@ TEST(DataPoints, LayoutsThatRead) {
 
 TEST(DataPoints, WhatEndsTheReading) {
     struct Case {
-        const char* text;
+        std::string text;
         std::vector<double> values;
     };
     const Case cases[] = {
@@ -80,10 +88,24 @@ TEST(DataPoints, WhatEndsTheReading) {
         // A final X without its Y is dropped.
         {"1 2\n3\n", {1, 2}},
         {"", {}},
+        // A field too long for any number, a binary or UTF-16 file.
+        {"1 2\n1" + std::string(500, '0') + " 4\n", {1, 2}},
+        {std::string(100000, '\0'), {}},
+        {"# " + std::string(100000, 'c') + "\n1 2\n", {}},
+        {std::string("\xFF\xFE" "1\0,\0" "2\0\n\0", 10), {}},
+        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(read_text(c.text).values, c.values) << c.text;
+        EXPECT_EQ(read_text(c.text).values, c.values) << c.text.substr(0, 40);
     }
+}
+
+TEST(DataPoints, AnEndlessFieldEndsTheReadingAtOnce) {
+    std::FILE* zero = std::fopen("/dev/zero", "r");
+    ASSERT_NE(zero, nullptr);
+    EXPECT_TRUE(read_data_points(zero, 2000).x_values.empty());
+    EXPECT_LT(std::ftell(zero), 100000);
+    std::fclose(zero);
 }
 
 TEST(DataPoints, LimitAndOneMoreNumber) {

@@ -138,6 +138,29 @@ TEST(Dispatcher, DomainAndParameters) {
     });
 }
 
+TEST(Dispatcher, YRangeFixesTheYAxisOrFitsItAgain) {
+    const char* refused = "Invalid y range: give YRANGE ymin,ymax with ymin below ymax";
+    const auto unchanged = [](const PlotSettings& s) { return s.yrange_on && s.yrange_min == -1 && s.yrange_max == 2; };
+    run_cases({
+        {{"YRANGE -1,2"}, "", unchanged},
+        {{"YRA -2*PI, PI"}, "", [](auto& s) { return s.yrange_on && s.yrange_min == -2 * 3.141592653589793; }},
+        {{"YRANGE -1,2", "YRANGE"}, "", [](auto& s) { return !s.yrange_on; }},
+        {{"YRANGE -1,2", "yrange auto"}, "", [](auto& s) { return !s.yrange_on; }},
+        // Refusals change nothing.
+        {{"YRANGE -1,2", "YRANGE 2,-1"}, refused, unchanged},
+        {{"YRANGE -1,2", "YRANGE 3,3"}, refused, unchanged},
+        {{"YRANGE -1,2", "YRANGE 5"}, refused, unchanged},
+        {{"YRANGE -1,2", "YRANGE 5,"}, refused, unchanged},
+        {{"YRANGE -1,2", "YRANGE 0,1E308*10"}, refused, unchanged},
+        {{"YRANGE -1,2", "YRANGE -1E308,1E308"}, refused, unchanged},
+        {{"YRANGE -1,2", "YRANGE 1,X"}, "Only a constant expression may be specified", unchanged},
+        {{"YRANGE -1,2", "YRANGE AUTOMATIC"}, "Invalid word or variable name: 'AUTOMAT'", unchanged},
+        {{"YRANGE -1,2", "RESET"}, nullptr, [](auto& s) { return !s.yrange_on; }},
+        // Lines read before keep their meaning: "Y RANGE" still defines Y.
+        {{"Y RANGE"}, "Invalid word or variable name: 'RANGE'", [](auto& s) { return !s.yrange_on; }},
+    });
+}
+
 TEST(Dispatcher, DomainStartingWithACommaIsRefused) {
     Harness h;
     h.run({"DOMAIN ,5"});

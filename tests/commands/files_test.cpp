@@ -227,6 +227,19 @@ TEST(Save, WritesTheSettingsInOrder) {
               "COMMONSCALE OFF\nORIGIN ON\nPLOT\n");
 }
 
+TEST(Save, AFixedYRangeIsWrittenAndReadBack) {
+    TemporaryDirectory dir;
+    Harness h;
+    h.run({"Y=TAN(X)", "YRANGE -2.5,2.5", "SAVE tan"});
+    EXPECT_EQ(dir.read("tan.FUN"),
+              "Y=TAN(X)\nCF1 2\nDOMAIN 0,6.28319\nNUMPOINTS 100\nYRANGE -2.5,2.5\n"
+              "LABEL ON\nCAXES 3\nAXES ON\nCAXES 3\nGRID OFF\nCOMMONSCALE OFF\nORIGIN OFF\nPLOT\n");
+    Harness again;
+    again.run({"DO tan"});
+    EXPECT_TRUE(again.session.settings.yrange_on);
+    EXPECT_EQ(again.session.settings.yrange_max, 2.5);
+}
+
 TEST(Save, PrintingAddsWidthsAndDataKindWritesTheFileName) {
     TemporaryDirectory dir;
     dir.write("measure.dat", "1 2\n");

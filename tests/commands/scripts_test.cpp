@@ -56,6 +56,9 @@ TEST(ScriptExitStatus, ErrorsGiveOneAndTheRunGoesOnBadUsageGivesTwo) {
         {"unknown long option", "--batch --frobnicate", "", 2, "unknown option --frobnicate"},
         {"unknown short option", "--batch -z", "", 2, "unknown option -z"},
         {"option without its value", "--batch --png", "", 2, "needs a file name pattern"},
+        {"empty pattern", "--batch --svg ''", "Y=X\nPLOT\n", 2, "--svg needs a file name pattern"},
+        {"two formats to standard output", "--batch --png - --pdf -", "Y=X\nPLOT\n", 2, "standard output"},
+        {"three formats to standard output", "--png - --svg - --pdf -", "", 2, "standard output"},
     };
     TemporaryDirectory dir;
     for (const Case& c : cases) {

@@ -29,7 +29,7 @@ TEST(HelpLayout, MenuAndPageDRowsInOneColumn) {
     PlotSettings settings;
     console::draw_page(s, console::help_menu(), settings);
     EXPECT_EQ(trimmed(s.row_text(4)), "Help Menu");
-    EXPECT_EQ(trimmed(s.row_text(19)), "Press letter to select item.  ESC=Return to Kelvorin");
+    EXPECT_EQ(trimmed(s.row_text(20)), "Press letter to select item.  ESC=Return to Kelvorin");
     EXPECT_EQ(trimmed(s.row_text(7)), "A. Introduction to Kelvorin");
     // All body lines start at the column the longest line gives.
     const int column = 39 - static_cast<int>(std::string_view("G. Arithmatic expressions and operators").size()) / 2;
@@ -59,15 +59,15 @@ TEST(HelpLayout, TwoColumnPagesHAndI) {
     EXPECT_EQ(trimmed(s.row_text(24)), "Press any key to exit from this screen.");
 
     const console::HelpPage& i = console::help_page(8);
-    ASSERT_EQ(i.body.size(), 29u);
+    ASSERT_EQ(i.body.size(), 30u);
     console::draw_page_two_columns(s, i, settings);
-    // 15 lines on the left, 14 on the right, from row 12 - 15/2 = 5.
+    // 15 lines on each side, from row 12 - 15/2 = 5.
     EXPECT_EQ(trimmed(s.row_text(2)), "Kelvorin Commands");
     EXPECT_EQ(std::string(s.row_text(5)).substr(0, 15), "AXES {ON | OFF}");
     EXPECT_EQ(std::string(s.row_text(19)).substr(0, 16), "LABEL {ON | OFF}");
     EXPECT_EQ(std::string(s.row_text(5)).substr(39, 15), "LIST {ON | OFF}");
     EXPECT_EQ(std::string(s.row_text(18)).substr(39, 35), "WGRID cexpr -- Width of grid lines.");
-    EXPECT_EQ(trimmed(std::string(s.row_text(19)).substr(39)), "");
+    EXPECT_EQ(trimmed(std::string(s.row_text(19)).substr(39)), "YRANGE [ymin,ymax] -- Fixed Y range.");
     EXPECT_EQ(row_of(s, "Press any key to exit from this screen."), 22);
 }
 
@@ -76,7 +76,8 @@ TEST(HelpTexts, TitlesMenuLinesAndFooters) {
                             "Introductory Example",              "Command Editor",
                             "Entering Functions to be Plotted",  "Entering Numbers and Constants",
                             "Expressions and Arithmetic Operators", "Built-in Library Functions",
-                            "Kelvorin Commands",                 "Parameter Values in Expressions"};
+                            "Kelvorin Commands",                 "Parameter Values in Expressions",
+                            "Exploring a Plot"};
     for (int p = 0; p < console::kHelpPageCount; ++p) {
         const console::HelpPage& page = console::help_page(p);
         EXPECT_EQ(page.title, titles[p]);

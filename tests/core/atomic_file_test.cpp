@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,12 +152,15 @@ TEST_F(AtomicFile, DevicesAndFifosAreWrittenInPlace) {
     EXPECT_EQ(temporary_files(), 0);
 }
 
-TEST_F(AtomicFile, StopSignalsRemoveTemporaryFiles) {
+TEST_F(AtomicFile, TerminatingSignalsRemoveTemporaryFiles) {
     write("kept.png", "old");
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
+                                    SIGVTALRM, SIGPROF, SIGPIPE}) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            const rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
             std::signal(signal_number, SIG_DFL);
             AtomicFileWriter kept;
             AtomicFileWriter fresh;

@@ -55,7 +55,8 @@ TEST(LivePlot, FailuresAreKeptForTheAreaNotShown) {
         std::string message;
     };
     const Case cases[] = {
-        {{}, "No functions have been specified"},
+        // Nothing to plot yet: nothing is drawn and nothing is said.
+        {{}, ""},
         {{"Y1=1/(X-X)"}, "Attempted division by zero"},
         {{"Y1=P3*X"}, ""},
         {{"Y1=1E308*SIN(X)"}, "Values are too large to plot"},
@@ -66,7 +67,7 @@ TEST(LivePlot, FailuresAreKeptForTheAreaNotShown) {
         p.messages.clear_log();
         LivePlot live(finder(p));
         EXPECT_FALSE(draw(live, p));
-        ASSERT_FALSE(live.message().empty());
+        ASSERT_EQ(live.message().empty(), c.commands.empty());
         if (!c.message.empty()) {
             EXPECT_EQ(live.message().front(), c.message);
         }

@@ -4,6 +4,7 @@
 
 #include "plot/label_format.h"
 #include "plot/plot_frame.h"
+#include "plot_session.h"
 #include "plot_test_support.h"
 
 namespace kelvorin::plot {
@@ -223,6 +224,35 @@ TEST(LabelFormat, ChoosesOneFormatPerAxis) {
     EXPECT_DOUBLE_EQ(f.width, 6.0);
     EXPECT_EQ(format_label(f.format, 2), "2.0");
     EXPECT_EQ(format_label("%7.1lE", 1500000), "1.5E+06");
+}
+
+TEST(Scaling, AFixedYRangeIsScaledAsAskedAlsoWithTheOrigin) {
+    struct Case {
+        std::vector<const char*> commands;
+        double yorg, ytop;
+    };
+    const Case cases[] = {
+        // The data reach -3..3; the axis shows 2..3, rounded as x is.
+        {{"Y=3*SIN(X)", "YRANGE 2,3"}, 2, 3},
+        {{"Y=3*SIN(X)", "YRANGE 2,3", "ORIGIN ON"}, 2, 3},
+        {{"Y=3*SIN(X)", "YRANGE 2.05,2.95", "LABEL OFF"}, 2.05, 2.95},
+        // Without it the data are fitted as always.
+        {{"Y=3*SIN(X)", "ORIGIN ON"}, -4, 4},
+    };
+    for (const Case& c : cases) {
+        plot_test::PlotSession p;
+        for (const char* command : c.commands) p.run({command});
+        p.run({"PLOT"});
+        EXPECT_DOUBLE_EQ(p.frame().yorg, c.yorg) << c.commands.back();
+        EXPECT_DOUBLE_EQ(p.frame().ytop, c.ytop) << c.commands.back();
+    }
+    // Polar kinds keep their common scale: the fixed range is widened
+    // about its middle to the scale of x, never narrowed.
+    plot_test::PlotSession polar;
+    polar.run({"R=1", "YRANGE -0.5,0.5", "LABEL OFF", "PLOT"});
+    EXPECT_DOUBLE_EQ(polar.frame().xscale, polar.frame().yscale);
+    EXPECT_LT(polar.frame().yorg, -0.5);
+    EXPECT_GT(polar.frame().ytop, 0.5);
 }
 
 }  // namespace

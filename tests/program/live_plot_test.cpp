@@ -156,6 +156,39 @@ TEST(LivePlot, FollowsEachCommandBesideTheConsole) {
     EXPECT_GT(area_dots(cells)[91], 40) << live.pane().capture();
 }
 
+TEST(LivePlot, WaitsForTheConsoleAndForSomethingToPlotThenFollowsTheYRange) {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    LivePane live("start", 200, 60);
+    ASSERT_TRUE(live.pane().wait_for("K E L V O R I N")) << live.pane().capture();
+    // Neither the title screen nor the empty console gets anything beside it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    PaneCells cells = kelvorin::test_support::parse_pane_cells(live.pane().capture_with_colours());
+    EXPECT_EQ(area_text(cells).find_first_not_of(" \n"), std::string::npos) << live.pane().capture();
+    live.pane().keys("x");
+    ASSERT_TRUE(live.pane().wait_for("F5=Run example")) << live.pane().capture();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    cells = kelvorin::test_support::parse_pane_cells(live.pane().capture_with_colours());
+    EXPECT_EQ(area_text(cells).find_first_not_of(" \n"), std::string::npos) << live.pane().capture();
+
+    live.type("Y1=SIN(X)");
+    cells = live.wait_for_area([](const PaneCells& c) { return area_dots(c)[92] > 40; });
+    ASSERT_GT(area_dots(cells)[92], 40) << live.pane().capture();
+    // A fixed y range is drawn with its own labels.
+    live.type("YRANGE -30,30");
+    cells = live.wait_for_area([](const PaneCells& c) { return has_word(area_text(c), "-20"); });
+    EXPECT_TRUE(has_word(area_text(cells), "-20")) << area_text(cells);
+    // A view kept from the plot is followed too: zoomed in twice, -7.5 to 7.5.
+    live.pane().keys("F1");
+    ASSERT_TRUE(live.pane().wait_until_gone("F5=Run example")) << live.pane().capture();
+    live.pane().keys("+");
+    live.pane().keys("+");
+    live.pane().keys("Enter");
+    ASSERT_TRUE(live.pane().wait_for("YRANGE -7.5,7.5")) << live.pane().capture();
+    cells = live.wait_for_area([](const PaneCells& c) { return !has_word(area_text(c), "-20"); });
+    EXPECT_FALSE(has_word(area_text(cells), "-20")) << area_text(cells);
+    EXPECT_TRUE(has_word(area_text(cells), "-5")) << area_text(cells);
+}
+
 TEST(LivePlot, AtEightyByTwentyFiveNothingChanges) {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
     std::string screens[2];

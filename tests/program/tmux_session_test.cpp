@@ -148,7 +148,8 @@ TEST(TerminalSession, FatalSignalsRestoreTheTerminal) {
     const kelvorin::test_support::ScratchDirectory scratch("tmux-signal");
     const std::filesystem::path& dir = scratch.path;
     const std::filesystem::path pid_file = dir / "pid";
-    for (const char* signal_name : {"TERM", "SEGV"}) {
+    // TRAP is how a failed allocation inside the picture libraries ends.
+    for (const char* signal_name : {"TERM", "SEGV", "QUIT", "USR1", "XCPU", "TRAP"}) {
         SCOPED_TRACE(signal_name);
         std::filesystem::remove(pid_file);
         TmuxPane pane(signal_name);

@@ -20,7 +20,9 @@ public:
 
 class ScriptedKeyboard : public Keyboard {
 public:
-    bool key_waiting() override { return !keys.empty(); }
+    // With one_at_a_time no key is ever said to be waiting, as when each
+    // key comes after the last one's frame was drawn.
+    bool key_waiting() override { return !one_at_a_time && !keys.empty(); }
     int read_raw_key() override {
         if (keys.empty()) return kKeyClosed;
         const int key = keys.front();
@@ -32,6 +34,7 @@ public:
     }
     void press(std::initializer_list<int> codes) { keys.insert(keys.end(), codes); }
     std::deque<int> keys;
+    bool one_at_a_time = false;
 };
 
 class StringOutput : public TextOutput {

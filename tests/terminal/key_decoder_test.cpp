@@ -50,9 +50,13 @@ TEST(KeyDecoder, RawTerminalBytes) {
         {"\x1b[24~", kKeyF12, 5}, {"\x1b[5~", kKeyPageUp, 4}, {"\x1b[3~", kKeyDelete, 4},
         {"\x1b[H", kKeyHome, 3}, {"\x1b[4~", kKeyEnd, 4},    {"\x1b[99~", kKeyUnknown, 5},
         {"\x1bx", kKeyUnknown, 2}, {"\x1b\x1b", kKeyEscape, 1},
+        // A late answer of the terminal is one unknown key, to its end.
+        {"\x1b_Gi=31;OK\x1b\\a", kKeyUnknown, 12}, {"\x1b]11;rgb:0/0/0\aa", kKeyUnknown, 15},
+        {"\x1bP1$r\x1b[A", kKeyUnknown, 5},
         {"\xc3\xa9", 130, 2},    {"\xe2\x82\xac", kKeyUnknown, 3}, {"\xff", kKeyUnknown, 1},
         // Unfinished keys: the caller waits for more (or the Escape delay).
         {"\x1b", 0, 0},          {"\x1b[", 0, 0},            {"\x1b[1;5", 0, 0},   {"\xc3", 0, 0},
+        {"\x1b_Gi=31;AAAA", 0, 0}, {"\x1b_G\x1b", 0, 0},
     };
     for (const Case& c : cases) {
         const auto key = decode_key_bytes(c.bytes);

@@ -42,6 +42,54 @@ TEST(TerminalGraphics, EnvironmentAnswersAndTmuxDecideTheMode) {
     EXPECT_FALSE(worth_querying(tmux_closed));
 }
 
+TEST(TerminalGraphics, AbsurdSizeAnswersAreNotBelieved) {
+    // Answers for a terminal of 200 x 60 cells.
+    struct Case { const char* what; int cell_width, cell_height, area_width, area_height; int want_w, want_h; } cases[] = {
+        {"sane cell", 9, 18, 0, 0, 9, 18},
+        {"smallest and largest cell", 4, 512, 0, 0, 4, 512},
+        {"cell of 4000 pixels", 4000, 4000, 0, 0, 0, 0},
+        {"cell of 100000 pixels", 100000, 100000, 0, 0, 0, 0},
+        {"cell of 3 pixels", 3, 18, 0, 0, 0, 0},
+        {"zero cell", 0, 0, 0, 0, 0, 0},
+        {"negative cell", -8, -16, 0, 0, 0, 0},
+        {"sane area", 0, 0, 1800, 1080, 9, 18},
+        {"absurd cell, sane area", 6000, 6000, 1800, 1080, 9, 18},
+        {"area of 100000 pixels", 0, 0, 100000, 100000, 0, 0},
+        {"area of 30000 pixels", 0, 0, 30000, 30000, 0, 0},
+        {"area too small for the cells", 0, 0, 200, 60, 0, 0},
+        {"area just over the picture limit", 0, 0, 16385, 1080, 0, 0},
+        {"negative area", 0, 0, -1800, -1080, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TerminalAnswers answers;
+        answers.cell_width = c.cell_width, answers.cell_height = c.cell_height;
+        answers.area_width = c.area_width, answers.area_height = c.area_height;
+        const TerminalGraphics g = choose_graphics(PictureMode::Sixels, TmuxState{}, answers, 200, 60);
+        EXPECT_EQ(g.cell_width, c.want_w) << c.what;
+        EXPECT_EQ(g.cell_height, c.want_h) << c.what;
+    }
+}
+
+TEST(TerminalGraphics, CellPixelsComeFromTheTtyTheAnswerOrTheDefault) {
+    const CellPixels fallback{10, 20};
+    struct Case { const char* what; int columns, rows, tty_w, tty_h; CellPixels answered; int want_w, want_h; } cases[] = {
+        {"tty pixels", 80, 25, 800, 500, {9, 18}, 10, 20},
+        {"tty without pixels, answered cell", 80, 25, 0, 0, {9, 18}, 9, 18},
+        {"tty of 65535 pixels", 80, 25, 65535, 65535, {9, 18}, 9, 18},
+        {"tty pixels smaller than the cells", 80, 25, 80, 25, {9, 18}, 9, 18},
+        {"nothing believable", 80, 25, 65535, 1, {100000, 100000}, 10, 20},
+        {"nothing known of the terminal", 0, 0, 0, 0, {0, 0}, 10, 20},
+        // Believable cells, but the picture over all of them would be too wide.
+        {"4000 columns", 4000, 25, 0, 0, {512, 18}, 4, 18},
+        {"65535 columns and rows", 65535, 65535, 0, 0, {9, 18}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const CellPixels cell = choose_cell_pixels(c.columns, c.rows, c.tty_w, c.tty_h, c.answered, fallback);
+        EXPECT_EQ(cell.width, c.want_w) << c.what;
+        EXPECT_EQ(cell.height, c.want_h) << c.what;
+    }
+}
+
 TEST(TerminalGraphics, EnvironmentModeAndTheOuterTerminalOfTmux) {
     struct Case { std::vector<std::string> env; PictureMode mode; } cases[] = {
         {{"TERM=xterm-kitty"}, PictureMode::Kitty},
@@ -116,6 +164,32 @@ TEST_F(PresenterOnPipe, TextCellPlotWithItsTitleBetweenLeavingAndComingBack) {
     EXPECT_EQ(once.find("\x1b[13;1H"), std::string::npos);
 }
 
+class StatusLine : public PresenterOnPipe, public ::testing::WithParamInterface<PictureMode> {};
+
+TEST_P(StatusLine, TakesTheLastRowOnEveryKindOfPicture) {
+    TerminalPresenter presenter(terminal_, {"TERM=xterm-256color"});
+    presenter.set_graphics(TerminalGraphics{GetParam(), false, 10, 20});
+    presenter.show_status("Y1  X 1  Y 0.841471");
+    presenter.show_plot(sample_plot(), 64, 48, rgb_.data());
+    presenter.show_status("Y1  X 2  Y 0.909297");  // only the line is written again
+    presenter.end_picture();
+    const std::string text = written();
+    const std::string row12 = "\x1b[12;1H\x1b[0m\x1b[2K";
+    EXPECT_NE(text.find(row12 + "Y1  X 1  Y 0.841471"), std::string::npos);
+    const std::size_t second = text.find(row12 + "Y1  X 2  Y 0.909297");
+    ASSERT_NE(second, std::string::npos);
+    // The second line came alone, without a picture after the first.
+    EXPECT_EQ(text.find("\x1b[2J", second), std::string::npos);
+    // Text cells give the last row up: the picture's rows end at row 11.
+    if (GetParam() == PictureMode::TextCells) {
+        EXPECT_NE(text.find("\x1b[11;1H"), std::string::npos);
+        EXPECT_EQ(text.substr(0, second).find("\x1b[12;1H\x1b[0m\x1b[9"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StatusLine,
+                         ::testing::Values(PictureMode::TextCells, PictureMode::Kitty, PictureMode::Sixels));
+
 TEST_F(PresenterOnPipe, ImagesAreCentredAndWrappedForTmux) {
     TerminalPresenter presenter(terminal_, {"TERM=xterm-256color"});
     presenter.set_graphics(TerminalGraphics{PictureMode::Kitty, true, 10, 20});
@@ -157,6 +231,31 @@ TEST(TerminalPresenter, ImagesAreDrawnAtTheTerminalsPixelSizeAgainAfterAResize) 
     presenter.redraw();
     presenter.end_picture();
     EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{320, 240}, {320, 240}, {320, 240}, {800, 600}}));
+    close(fds[1]);
+    close(fds[0]);
+}
+
+TEST(TerminalPresenter, AHugeTerminalGetsAPictureOfBoundedSize) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    // A tty claiming 65535 x 65535 cells and pixels, and a terminal whose
+    // answers were absurd.
+    PictureTerminal terminal{{}, {}, [&] { return fds[1]; }, [](int& c, int& r) { c = 65535, r = 65535; },
+                             [](int& w, int& h) { w = 65535, h = 65535; }, {}};
+    TerminalPresenter presenter(terminal, {"TERM=xterm-256color"});
+    presenter.set_graphics(TerminalGraphics{PictureMode::Kitty, false, 100000, 100000});
+    std::vector<std::pair<int, int>> asked;
+    presenter.set_smooth_renderer([&](const plot::PlotPicture&, int width, int height, std::vector<std::uint8_t>&) {
+        asked.emplace_back(width, height);
+        return false;  // falls back to the screen picture, scaled by the terminal
+    });
+    const std::vector<unsigned char> screen(64 * 48 * 3, 0);
+    const std::string text =
+        presenter.render_plot(plot::PlotPicture(), 64, 48, screen.data(), {0, 0, 65535, 65535});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_LE(asked[0].first, kMaxPictureSide);
+    EXPECT_LE(asked[0].second, kMaxPictureSide);
+    EXPECT_NE(text.find("\x1b_G"), std::string::npos);
     close(fds[1]);
     close(fds[0]);
 }

@@ -60,34 +60,65 @@ TEST(TerminalQueries, RecordedAnswersWholeAndInPieces) {
     }
 }
 
-TEST(TerminalQueries, KeysTypedDuringTheQueriesAreKeptForTheKeyboard) {
+TEST(TerminalQueries, PlainKeysTypedDuringTheQueriesAreKeptInOrder) {
     AnswerParser parser;
     parser.feed("q\x1b[4;600;9");
-    parser.feed("68t\x1b[A\x1b");
-    parser.feed("x\x1b[?62;4c");
+    parser.feed("68tw\x1b[A\x1b");
+    parser.feed("x\x1b[?62;4ce");
     EXPECT_TRUE(parser.done());
     EXPECT_EQ(parser.answers().area_width, 968);
     EXPECT_TRUE(parser.answers().sixel);
-    EXPECT_EQ(parser.take_other_bytes(), "q\x1b[A\x1bx");
+    // Whatever begins with an Escape counts as an answer: an arrow or Alt
+    // with a key typed just then is dropped with the answers.
+    EXPECT_EQ(parser.take_other_bytes(), "qwe");
 
-    // An Escape still waiting for its next byte is handed on too.
     AnswerParser unfinished;
-    unfinished.feed("\x1b");
-    EXPECT_EQ(unfinished.take_other_bytes(), "\x1b");
+    unfinished.feed("a\x1b");
+    EXPECT_EQ(unfinished.take_other_bytes(), "a");
 }
 
-TEST(TerminalQueries, GarbageNeitherAnswersNorStopsTheParser) {
-    AnswerParser parser;
-    parser.feed(std::string("\x1b[") + std::string(200, '1') + "t");  // overlong control sequence
-    parser.feed("\x1b[4;12x;5t\x1b[\x01");
-    parser.feed("\x1b_G" + std::string(5000, 'A'));                   // an image answer that never ends
-    parser.feed(std::string("\0\xff\x1bP", 4));
-    parser.feed("garbled\x1b\\\x1b[6;16;8t\x1b[?62c");
-    EXPECT_TRUE(parser.done());
-    EXPECT_EQ(parser.answers().cell_width, 8);
-    EXPECT_EQ(parser.answers().cell_height, 16);
-    EXPECT_EQ(parser.answers().area_width, 0);
-    EXPECT_FALSE(parser.answers().kitty_graphics);
+// Garbage in answers, fed whole and one byte at a time: none of it is taken
+// as an answer or reaches the keyboard, and the answers after it still count.
+TEST(TerminalQueries, AnswersOfAnyLengthAndShapeAreDiscardedWhole) {
+    const std::string big(100000, 'A');
+    struct Case { const char* what; std::string bytes; std::string keys; int cell_width; bool kitty; } cases[] = {
+        {"image answer of 100 KB", "\x1b_Gi=31;" + big + "\x1b\\k\x1b[6;16;8t\x1b[?62c", "k", 8, false},
+        {"image answer ended by BEL", "\x1b_Gi=31;OK\a\x1b[?62c", "", 0, true},
+        {"image answer cut short by the next", "\x1b_Gi=31;OK" + big + "\x1b[6;16;8t\x1b[?62c", "", 8, false},
+        {"control sequence of 100 KB", "\x1b[" + std::string(100000, '1') + "t\x1b[?62c", "", 0, false},
+        {"bytes with no place in a sequence", std::string("\x1b[6;\x01\xff\r\n16;8tz\x1b[?62c"), "z", 0, false},
+        {"cancelled sequence", "\x1b[6;16\x18y\x1b[?62c", "y", 0, false},
+        {"two-byte and intermediate sequences", "\x1bO\x1b(B\x1b#8\x1b" "7\x1bOPa\x1b[?62c", "a", 0, false},
+        {"other string sequences", "\x1bP1$r0m\x1b\\\x1b]11;rgb:0/0/0\a\x1bXsos\x1b\\\x1b^pm\x1b\\b\x1b[?62c", "b", 0,
+         false},
+        {"zero, negative and overflowing sizes",
+         "\x1b[6;0;0t\x1b[6;-8;-16t\x1b[6;99999999999999999999;8t\x1b[6;16t\x1b[6;;8t\x1b[?62c", "", 0, false},
+        {"truncated answer before the device attributes", "\x1b[6;16;8\x1b[?62c", "", 0, false},
+    };
+    for (const Case& c : cases) {
+        AnswerParser whole;
+        EXPECT_TRUE(whole.feed(c.bytes)) << c.what;
+        EXPECT_EQ(whole.take_other_bytes(), c.keys) << c.what;
+        EXPECT_EQ(whole.answers().cell_width, c.cell_width) << c.what;
+        EXPECT_EQ(whole.answers().kitty_graphics, c.kitty) << c.what;
+        AnswerParser pieces;
+        for (const char byte : c.bytes) pieces.feed(std::string_view(&byte, 1));
+        EXPECT_EQ(pieces.take_other_bytes(), c.keys) << c.what << " in pieces";
+        EXPECT_EQ(pieces.answers().cell_width, c.cell_width) << c.what << " in pieces";
+    }
+
+    // An answer not ended when the wait ends is dropped, however long; its
+    // opening is handed on, for the keyboard to drop the rest as it comes.
+    AnswerParser unterminated;
+    unterminated.feed("t\x1b_Gi=31;" + big);
+    EXPECT_FALSE(unterminated.done());
+    EXPECT_EQ(unterminated.take_other_bytes(), "t\x1b_");
+    AnswerParser cut_at_escape;
+    cut_at_escape.feed("\x1bP1$r0m\x1b");
+    EXPECT_EQ(cut_at_escape.take_other_bytes(), "\x1bP\x1b");
+    AnswerParser cut_in_control;
+    cut_in_control.feed("u\x1b[6;16");
+    EXPECT_EQ(cut_in_control.take_other_bytes(), "u");
 }
 
 // A terminal at the other end of a socket pair.

@@ -1,0 +1,140 @@
+// ExploreView: what the keys do to a plot while its picture is shown. It
+// holds the visible ranges, the trace cursor and the parameter being
+// stepped, writes the view into the settings for the next frame and puts
+// the settings back when the view ends. It draws nothing and reads no
+// keys: the caller feeds it keys, draws a frame when it asks for one and
+// shows its status line.
+//
+// The x range of a function of X is its domain, sampled again for each
+// frame; for the other kinds (and data) it is the x axis, which the view
+// fixes and the curves are clipped to. Enter keeps the view as the
+// commands DOMAIN (functions of X only), YRANGE and Pn.
+//
+// Keys: arrows pan by a tenth of the visible range (Left and Right step the
+// trace cursor while tracing); + or = zooms in by 2 about the centre, -
+// zooms out; x and X zoom the x axis alone in and out, y and Y the y axis;
+// 0 goes back to the view the plot started with (parameters stay); t
+// starts or ends the trace, Tab and 1-4 pick its curve, r m i move it to
+// the next root, extremum or intersection; p picks the next parameter the functions use,
+// ] and [ raise and lower it by a step, } and { by ten; ? lists the keys.
+// Enter leaves and keeps the view, Escape ends a trace or leaves keeping
+// nothing, and every other key leaves as a plot's wait always did.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "curve/plot_settings.h"
+#include "curve/point_buffer.h"
+#include "plot/plot_frame.h"
+
+namespace kelvorin::plot {
+
+struct ViewRanges {
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+};
+
+// The view moved by steps tenths of its width (x) or height (y).
+ViewRanges pan_view(const ViewRanges& view, double x_steps, double y_steps);
+// The view scaled about its centre: factor 2 shows half the range.
+ViewRanges zoom_view(const ViewRanges& view, double x_factor, double y_factor);
+
+// A value on the status line: six significant digits, and a negative zero
+// reads as 0.
+std::string readout_number(double value);
+
+// "%G" with as many digits (6 or more) as it takes to keep a and b apart.
+std::string format_pair(double a, double b);
+
+enum class ExploreLeave { stay, keep, drop, as_before };
+
+struct ExploreAction {
+    ExploreLeave leave = ExploreLeave::stay;
+    bool recompute = false;  // the points must be computed again
+    bool redraw = false;     // the picture changed (the marker moved)
+    bool status = false;     // only the status line changed
+    // Merges a later key's action into this one.
+    void add(const ExploreAction& later);
+};
+
+// The trace marker's place in data units.
+struct TraceMarker {
+    double x = 0, y = 0;
+};
+
+class ExploreView {
+public:
+    // settings: the session's, changed for each frame and put back by
+    // restore(). frame and points: those of the plot just drawn.
+    ExploreView(PlotSettings& settings, const PlotFrame& frame, const PointBuffer& points);
+
+    ExploreAction key(int code);
+    // After the points were computed again for a frame: the cursor follows
+    // the new points, and the settings are kept as the last that worked.
+    void frame_drawn();
+    // The points could not be computed for the new settings: the settings
+    // of the last frame that worked come back (their points must then be
+    // computed again).
+    void frame_failed();
+
+    std::optional<TraceMarker> marker() const;
+    const std::string& status() const { return status_; }
+
+    // The settings as they were when the view began.
+    void restore();
+    // The commands that keep what the view changed (DOMAIN, YRANGE, Pn),
+    // to be run as if typed after restore().
+    std::vector<std::string> kept_commands() const;
+
+private:
+    ExploreAction move_view(const ViewRanges& view);
+    void apply_view();
+    ExploreAction trace_key(int code);
+    ExploreAction start_trace(int curve);
+    ExploreAction parameter_key(int code);
+    void show_cursor();
+    void find_feature(int code);
+    int sample_count() const;
+    double sample_t(int row) const;
+    double sample_x(int row) const;
+    double sample_y(int row) const;
+    std::optional<int> next_defined_curve(int from) const;
+
+    struct Saved {
+        static Saved of(const PlotSettings& settings);
+        void put_back(PlotSettings& settings) const;
+        double domain_min, domain_max;
+        bool yrange_on;
+        double yrange_min, yrange_max;
+        bool view_x_on;
+        double view_x_min, view_x_max;
+        std::array<double, 10> param_value;
+    };
+
+    PlotSettings& settings_;
+    const PointBuffer& points_;
+    Saved saved_;
+    // The last settings whose points could be computed, and their view.
+    Saved working_;
+    ViewRanges working_view_;
+    bool working_view_changed_ = false;
+    ViewRanges start_;
+    ViewRanges view_;
+    bool view_changed_ = false;
+    std::vector<int> used_parameters_;
+    int parameter_ = -1;
+    double parameter_step_ = 0.1;
+    bool tracing_ = false;
+    int curve_ = 0;
+    int row_ = 0;
+    // A refined point between samples: its variable and coordinates.
+    std::optional<double> cursor_t_;
+    double cursor_x_ = 0, cursor_y_ = 0;
+    // The variable (x, t or the angle) of the point the cursor shows.
+    double cursor_variable_ = 0;
+    std::string status_;
+};
+
+}  // namespace kelvorin::plot
