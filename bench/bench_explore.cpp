@@ -1,8 +1,8 @@
-// A key in the plot view to its new frame on the terminal: the view moved
-// (the domain panned by a tenth, back and forth), the four functions of
-// 2000 points computed again, the picture recorded, drawn and encoded by
-// the presenter the program shows F1 plots with, and written to /dev/null,
-// wall-clock time. As text cells for a terminal of 200 x 60, and as a sixel
+// A key in the plot view to its new frame on the terminal: Right or Left
+// (the view panned by a tenth, back and forth) taken by the plot view, the
+// four functions of 2000 points computed again, the picture recorded, drawn
+// and encoded by the presenter the program shows plots with, and written to
+// /dev/null, wall-clock time. As text cells for a terminal of 200 x 60, and as a sixel
 // and a kitty picture for a terminal of 1920 x 1080 pixels (192 x 54 cells
 // of 10 x 20), with the threads the program's pool has on this machine and,
 // for comparison, on the calling thread alone (threads:1).
@@ -10,7 +10,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/batch_io.h"
@@ -18,6 +20,7 @@
 #include "commands/dispatcher.h"
 #include "commands/session.h"
 #include "core/worker_pool.h"
+#include "plot/explore_view.h"
 #include "plot/plot_driver.h"
 #include "render/smooth_renderer.h"
 #include "terminal_pictures/terminal_presenter.h"
@@ -33,15 +36,19 @@ void run_line(kelvorin::Session& session, const char* text) {
     kelvorin::dispatch_command(session, line.data(), split.keyword.c_str(), split.argument);
 }
 
-// One frame of the plot view after a key: the view changed, then the plot
-// computed and shown again the way F1 shows it. False when nothing could
-// be drawn.
-bool explore_frame(kelvorin::Session& session, int key) {
-    const double shift = key % 2 == 0 ? 0.8 : -0.8;
-    session.settings.domain_min += shift;
-    session.settings.domain_max += shift;
-    kelvorin::plot::PlotDriver& driver = session.plot_driver();
-    return driver.prepare_plot() && driver.draw_plot();
+// One frame of the plot view after a key, as the view draws it: the key
+// taken, the points computed again when it moved the view, the status line,
+// then the picture. False when nothing could be drawn.
+bool explore_frame(kelvorin::plot::ExploreView& view, kelvorin::plot::PlotDriver& driver, int key) {
+    const kelvorin::plot::ExploreAction action = view.key(key % 2 == 0 ? kelvorin::kKeyRight : kelvorin::kKeyLeft);
+    if (!action.recompute) return false;
+    if (!driver.prepare_plot()) return false;
+    view.frame_drawn();
+    driver.presenter()->show_status(view.status());
+    std::optional<std::pair<double, double>> marker;
+    if (const auto at = view.marker()) marker = std::make_pair(at->x, at->y);
+    driver.draw_view_frame(marker);
+    return true;
 }
 
 void explore(benchmark::State& state, PictureMode mode, int columns, int rows) {
@@ -73,12 +80,16 @@ void explore(benchmark::State& state, PictureMode mode, int columns, int rows) {
     kelvorin::WorkerPool workers(helpers);
     renderer.set_workers(&workers);
     presenter.set_workers(&workers);
-    session.plot_driver().set_presenter(&presenter);
+    kelvorin::plot::PlotDriver& driver = session.plot_driver();
+    driver.set_presenter(&presenter);
+    // The plot as F1 shows it, then the view's keys.
+    if (!driver.prepare_plot() || !driver.draw_plot()) state.SkipWithError("the plot was not drawn");
+    kelvorin::plot::ExploreView view(session.settings, driver.frame(), session.points);
     int key = 0;
-    if (!explore_frame(session, key++)) state.SkipWithError("the plot was not drawn");
     for (auto _ : state)
-        if (!explore_frame(session, key++)) state.SkipWithError("the plot was not drawn");
-    session.plot_driver().end_plot();
+        if (!explore_frame(view, driver, key++)) state.SkipWithError("the frame was not drawn");
+    view.restore();
+    driver.end_plot();
     session.plot_driver().set_presenter(nullptr);
     close(null);
     state.counters["threads"] = helpers + 1;
