@@ -489,7 +489,7 @@ PictureArea picture_area(int width, int height) {
     return area;
 }
 
-cairo_surface_t* create_picture_surface(int width, int height) {
+cairo_surface_t* create_picture_surface(int width, int height, bool large_pages) {
     if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return nullptr;
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
     constexpr size_t kLargePage = size_t{2} << 20;
@@ -498,7 +498,7 @@ cairo_surface_t* create_picture_surface(int width, int height) {
     // Fresh anonymous memory is zero: the picture starts black.
     void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) return nullptr;
-    madvise(memory, mapped, MADV_HUGEPAGE);
+    if (large_pages) madvise(memory, mapped, MADV_HUGEPAGE);
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data(static_cast<unsigned char*>(memory), CAIRO_FORMAT_RGB24, width, height, stride);
     struct Mapping {
@@ -560,7 +560,10 @@ struct SmoothRenderer::Bands {
             Band& band = bands[static_cast<std::size_t>(k)];
             band.rows.first = static_cast<int>(static_cast<long long>(height) * k / parts);
             band.rows.end = static_cast<int>(static_cast<long long>(height) * (k + 1) / parts);
-            band.surface = create_picture_surface(width, height);
+            // Only the pages of the band's rows are ever written: ordinary
+            // pages, as few as that takes, rather than large ones that
+            // would each be cleared and kept whole.
+            band.surface = create_picture_surface(width, height, false);
             if (band.surface == nullptr) {
                 bands.clear();
                 width = height = 0;

@@ -51,10 +51,11 @@ struct PictureArea {
 PictureArea picture_area(int width, int height);
 
 // A black RGB24 image surface of width x height pixels, null when it cannot
-// be made. Its memory is asked for in large pages: a picture of a few
-// million pixels is then ready after a few page faults instead of
-// thousands, which is most of the time a large picture takes.
-cairo_surface_t* create_picture_surface(int width, int height);
+// be made. Its memory is asked for in large pages unless large_pages is
+// false: a picture of a few million pixels is then ready after a few page
+// faults instead of thousands, which is most of the time a large picture
+// takes.
+cairo_surface_t* create_picture_surface(int width, int height, bool large_pages = true);
 
 class SmoothRenderer {
 public:
