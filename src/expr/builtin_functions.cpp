@@ -30,17 +30,17 @@ constexpr double kHalfPi = 1.5707963267948966;
 // Checks made at both times, each with its own wording.
 constexpr BuiltinCheck both(bool (*refuses)(double, double, double), const MessageEntry<>* run_message,
                             CompileError fold_error) {
-    return {refuses, run_message, FoldAction::fail, fold_error};
+    return {refuses, run_message, FoldAction::fail, fold_error, true};
 }
 constexpr BuiltinCheck at_run_only(bool (*refuses)(double, double, double), const MessageEntry<>* run_message) {
-    return {refuses, run_message, FoldAction::unchecked, CompileError::None};
+    return {refuses, run_message, FoldAction::unchecked, CompileError::None, true};
 }
 constexpr BuiltinCheck at_fold_only(bool (*refuses)(double, double, double), CompileError fold_error) {
     return {refuses, nullptr, FoldAction::fail, fold_error};
 }
 // Refused at run time; folding shows the same message and gives 0.
 constexpr BuiltinCheck shown_when_folded(bool (*refuses)(double, double, double), const MessageEntry<>* message) {
-    return {refuses, message, FoldAction::show_zero, CompileError::None};
+    return {refuses, message, FoldAction::show_zero, CompileError::None, true};
 }
 
 constexpr BuiltinRule rule(BuiltinValue value, std::array<BuiltinCheck, 3> checks = {},
@@ -185,9 +185,12 @@ constexpr int kLastCode = 44;
 // Entry by function code (the first row of a shared code); index 0 unused.
 constexpr std::array<const BuiltinEntry*, kLastCode + 1> kByCode = [] {
     std::array<const BuiltinEntry*, kLastCode + 1> by_code{};
+    std::array<bool, kLastCode + 1> taken{};
     for (const BuiltinEntry& entry : kTable) {
         const auto code = static_cast<std::size_t>(entry.code);
-        if (by_code[code] == nullptr) by_code[code] = &entry;
+        if (taken[code]) continue;
+        by_code[code] = &entry;
+        taken[code] = true;
     }
     return by_code;
 }();
@@ -199,7 +202,7 @@ constexpr std::array<const BuiltinEntry*, kLastCode + 1> kByCode = [] {
 template <std::size_t Row, std::size_t Check>
 bool refused_at_run_time(double a, double b, double c, const MessageEntry<>*& refusal) {
     constexpr const BuiltinCheck& check = kTable[Row].rule.checks[Check];
-    if constexpr (check.refuses != nullptr && check.run_message != nullptr) {
+    if constexpr (check.checked_at_run) {
         if (check.refuses(a, b, c)) {
             refusal = check.run_message;
             return true;
@@ -227,9 +230,12 @@ template <std::size_t... Rows>
 constexpr std::array<RunRow, kLastCode + 1> make_run_rows(std::index_sequence<Rows...>) {
     constexpr RunRow by_row[] = {&run_row<Rows>...};
     std::array<RunRow, kLastCode + 1> by_code{};
+    std::array<bool, kLastCode + 1> taken{};
     for (std::size_t row = 0; row < kTable.size(); ++row) {
-        RunRow& slot = by_code[static_cast<std::size_t>(kTable[row].code)];
-        if (slot == nullptr) slot = by_row[row];
+        const auto code = static_cast<std::size_t>(kTable[row].code);
+        if (taken[code]) continue;
+        by_code[code] = by_row[row];
+        taken[code] = true;
     }
     return by_code;
 }

@@ -54,6 +54,11 @@ struct BuiltinCheck {
     const MessageEntry<>* run_message = nullptr;  // null: not checked at run time
     FoldAction at_fold = FoldAction::unchecked;
     CompileError fold_error = CompileError::None;
+    // Whether the run time makes this check (it has a test and a message).
+    // Kept apart from the pointers so that the run time can choose at
+    // compile time without comparing addresses, which not every build
+    // (sanitizers) treats as constant.
+    bool checked_at_run = false;
 };
 
 // What is reported when the value routine gives no value.

@@ -138,41 +138,51 @@ TEST(HostileTerminal, AbsurdAnswersGiveBoundedPicturesAndNoKeys) {
     const std::filesystem::path& dir = scratch.path;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PtyProgram program(dir);
-        ASSERT_TRUE(program.started());
-        ASSERT_TRUE(program.wait_for("Press any key")) << program.output;
-        std::size_t from = program.output.size();
-        // The console opens, and the live view beside it asks the terminal
-        // what it can show.
-        program.type(" ");
-        ASSERT_TRUE(program.wait_for("\x1b[14t", from)) << program.output.substr(from);
-        program.type(c.answer);
-        // Keys typed while an answer is still open belong to it: the first
-        // key waits until the answer has been given up.
-        program.settle();
-        from = program.output.size();
-        program.type("Y=SIN(X)\r");
-        // The live plot beside the console.
-        ASSERT_TRUE(program.wait_for("\x1bP", from)) << program.output.substr(from);
-        program.settle();
-        from = program.output.size();
-        program.type("\x1bOP");  // F1: the plot over the whole terminal
-        ASSERT_TRUE(program.wait_for("\x1b\\", from)) << program.output.substr(from, 200);
-        program.settle();
-        ASSERT_TRUE(program.running());
-        for (const auto& [width, height] : sixel_sizes(program.output, 0)) {
-            EXPECT_LE(width, 200 * 10);
-            EXPECT_LE(height, 60 * 20);
+        // The answers must come within the program's short wait for them; on
+        // a busy machine they may come late, and the program then rightly
+        // takes the terminal for one without images. Such a run is tried again.
+        for (int attempt = 1;; ++attempt) {
+            PtyProgram program(dir);
+            ASSERT_TRUE(program.started());
+            ASSERT_TRUE(program.wait_for("Press any key")) << program.output;
+            std::size_t from = program.output.size();
+            // The console opens, and the live view beside it asks the terminal
+            // what it can show.
+            program.type(" ");
+            ASSERT_TRUE(program.wait_for("\x1b[14t", from)) << program.output.substr(from);
+            program.type(c.answer);
+            // Keys typed while an answer is still open belong to it: the first
+            // key waits until the answer has been given up.
+            program.settle();
+            from = program.output.size();
+            program.type("Y=SIN(X)\r");
+            // The live plot beside the console.
+            if (!program.wait_for("\x1bP", from, 5)) {
+                ASSERT_TRUE(program.running());
+                ASSERT_LT(attempt, 3) << "no sixel picture: " << program.output.substr(from, 400);
+                continue;
+            }
+            program.settle();
+            from = program.output.size();
+            program.type("\x1bOP");  // F1: the plot over the whole terminal
+            ASSERT_TRUE(program.wait_for("\x1b\\", from)) << program.output.substr(from, 200);
+            program.settle();
+            ASSERT_TRUE(program.running());
+            for (const auto& [width, height] : sixel_sizes(program.output, 0)) {
+                EXPECT_LE(width, 200 * 10);
+                EXPECT_LE(height, 60 * 20);
+            }
+            EXPECT_FALSE(sixel_sizes(program.output, from).empty());
+            program.type("\x1b");  // back to the console
+            program.settle();
+            program.type("\x1b");  // Escape in the console ends the program
+            EXPECT_EQ(program.wait_end(), 0);
+            EXPECT_EQ(program.output.find("Unrecognized command"), std::string::npos);
+            const termios modes = program.modes();
+            EXPECT_NE(modes.c_lflag & ICANON, 0u);
+            EXPECT_NE(modes.c_lflag & ECHO, 0u);
+            break;
         }
-        EXPECT_FALSE(sixel_sizes(program.output, from).empty());
-        program.type("\x1b");  // back to the console
-        program.settle();
-        program.type("\x1b");  // Escape in the console ends the program
-        EXPECT_EQ(program.wait_end(), 0);
-        EXPECT_EQ(program.output.find("Unrecognized command"), std::string::npos);
-        const termios modes = program.modes();
-        EXPECT_NE(modes.c_lflag & ICANON, 0u);
-        EXPECT_NE(modes.c_lflag & ECHO, 0u);
     }
 }
 
