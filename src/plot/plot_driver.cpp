@@ -1,5 +1,6 @@
 #include "plot/plot_driver.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/file_search.h"
@@ -17,6 +18,13 @@ namespace {
 constexpr double kPageAspect = 0.7142857142857143;  // 100 / 140
 
 }  // namespace
+
+std::size_t expected_steps(const PlotSettings& s) {
+    // A step a point of each curve, and a few hundred for the grid, axes,
+    // ticks and texts.
+    const std::size_t points = static_cast<std::size_t>(std::max(s.numpoints, s.data_count));
+    return points * static_cast<std::size_t>(kFunctionSlots) + 512;
+}
 
 bool plot_needs_text(const PlotSettings& s) { return s.label_on || s.grid_on || !s.title.empty(); }
 
@@ -148,6 +156,7 @@ bool PlotDriver::draw_plot(bool print_once) {
     const PlotSettings& settings = context_.settings;
     PlotDevices& devices = context_.devices;
     devices.picture.clear();
+    devices.picture.reserve(expected_steps(settings));
     if (!fonts_registered_ && plot_needs_text(settings)) {
         if (!register_plot_fonts()) return false;
     }

@@ -38,6 +38,10 @@ public:
 
     // Forgets every call: an empty picture on the background.
     void clear();
+    // Makes room for about this many drawing calls at once, so that a
+    // plot's thousands of lines are not copied from buffer to buffer as
+    // the record grows.
+    void reserve(std::size_t steps) { steps_.reserve(steps); }
     bool empty() const { return steps_.empty(); }
     int background() const { return background_; }
 
