@@ -229,9 +229,8 @@ struct RowSums {
     }
 };
 
-// Sixteen bytes a step with SSE2 (part of every x86-64): zlib's byte-wise
-// Adler-32 took 2.6 ms for a 1920 x 1440 picture, as long as the matching,
-// this 0.7 ms.
+// Sixteen bytes a step with SSE2 (part of every x86-64): a byte-wise
+// Adler-32 would take as long as the matching itself.
 RowSums row_sums(const std::uint8_t* data, std::size_t size) {
     RowSums row;
 #if defined(__SSE2__)
@@ -584,8 +583,8 @@ constexpr std::size_t kRowSlack = 8;
 // Writes the row's bytes 0, R, G, B, ... (the filter byte only when asked)
 // from Cairo's 32-bit pixels. out has kRowSlack bytes of room beyond the
 // row. Where the processor has SSSE3, four pixels are turned around in
-// one shuffle (done a pixel at a time, this took half the deflating time),
-// and with AVX2 eight.
+// one shuffle (a pixel at a time, the turning around would take half the
+// deflating), and with AVX2 eight.
 #if defined(KELVORIN_X86_VECTORS)
 __attribute__((target("ssse3"))) void convert_cairo_row_ssse3(const unsigned char* pixels, int width,
                                                               std::uint8_t* out, int& done) {

@@ -18,18 +18,17 @@ namespace {
 // The smooth picture as an 8-bit RGB PNG, drawn a band of rows at a time
 // into one surface of about a large page (2 MiB) and deflated as it is
 // drawn. A whole 1280 x 960 surface is three large pages of fresh memory
-// for the kernel to clear, and on a virtual machine the first touch of
-// fresh memory can stall for milliseconds; the band's one page is cleared
-// again by a memset while in the cache, and its rows are still in the
-// cache when they are deflated (a 1280 x 960 batch plot took about 6% less
-// time). Each band leaves out the lines and text wholly outside its rows
+// for the kernel to clear, and the first touch of fresh memory is slow,
+// above all on a virtual machine; the band's one page is cleared again by
+// a memset while in the cache, and its rows are still in the cache when
+// they are deflated. Each band leaves out the lines and text wholly outside its rows
 // and draws the rest with the same geometry on the same pixel grid, so the
 // pixels are those of the picture drawn whole, but that now and then Cairo
 // steps an edge cut at a band's top by one sample differently, which
 // changes one pixel's anti-aliased shade.
 // libpng writes the signature, the header and the chunks; the image data
-// comes from PictureDeflater (about 2 ms at 1920 x 1440, where libpng's
-// rows through zlib took 14 ms, with the file smaller).
+// comes from PictureDeflater, several times faster than libpng's rows
+// through zlib for a plot, with the file smaller.
 constexpr std::size_t kBandBytes = std::size_t{2} << 20;
 
 bool write_banded_png(SmoothRenderer& renderer, const plot::PlotPicture& picture, int width, int height,

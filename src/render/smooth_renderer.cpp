@@ -181,10 +181,9 @@ private:
     // Points of a curve that lie within kMergeTolerance pixels of one
     // straight piece are drawn as that piece: a curve of 2000 points is
     // mostly pieces under a pixel long, and Cairo's stroking and filling
-    // cost goes by the piece. At 1920 x 1440 with four such curves (about
-    // 3.5 ms of the drawing) this saved about 1.8 ms of CPU a picture; the
-    // lines move by at most a twentieth of a pixel, which at eight times
-    // the size shows no difference.
+    // cost goes by the piece, so merging them halves the drawing of such
+    // curves; the lines move by at most a twentieth of a pixel, which at
+    // eight times the size shows no difference.
     // The piece so far runs from anchor_ to the last pending point, and
     // every pending point lies within the tolerance of it and between its
     // ends. So that a new point is checked in a fixed number of steps, the

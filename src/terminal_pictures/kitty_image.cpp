@@ -50,9 +50,9 @@ char* put_base64(char* out, const std::uint8_t* data, std::size_t size) {
 std::string KittyEncoder::encode(const std::uint8_t* rgb, int width, int height, int columns, int rows,
                                  WorkerPool* workers) {
     if (rgb == nullptr || width <= 0 || height <= 0) return {};
-    // zlib's quickest setting (level 1, run lengths only) took 14 ms for a
-    // 1920 x 1440 plot; matching only the pixel to the left and the one
-    // above takes a quarter of that.
+    // The picture is deflated by PictureDeflater, which matches only the
+    // pixel to the left and the one above: a plot is long runs and rows
+    // like the row above, so that finds nearly all zlib would, much faster.
     // Bands of at least this many rows are deflated side by side, four a
     // thread, so that a thread held up by other programs holds up little
     // of the picture.

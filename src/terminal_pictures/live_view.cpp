@@ -102,7 +102,7 @@ std::string LiveView::compose(const CellArea& whole, int terminal_rows) {
     }
     if (plot_drawn_) {
         // The graphics screen's pixels only where the presenter shows them:
-        // converting them took a tenth of a kitty redraw that never used them.
+        // a kitty or sixel redraw never uses them.
         if (rgb_.empty() && presenter_.shows_screen_picture()) plot_.screen().to_rgb(rgb_);
         auto render = [&] {
             return presenter_.render_plot(plot_.picture(), plot::GraphicsScreen::kWidth,

@@ -64,8 +64,8 @@ SixelEncoder::SixelEncoder() {
                                 static_cast<std::uint8_t>(full.b * k / kStrengths)});
         }
     }
-    // Filled in as colours are met: searching the palette for all 32768
-    // keys took 8 ms before the first picture, and a plot meets a few hundred.
+    // Filled in as colours are met: a plot meets a few hundred of the 32768
+    // keys, so searching the palette for all of them first would be waste.
     nearest_.assign(32 * 32 * 32, kNotLookedUp);
     for (std::size_t i = 0; i < palette_.size(); ++i) {
         palette_text_ += '#' + std::to_string(i) + ";2;" + std::to_string(palette_[i].r * 100 / 255) + ';' +
