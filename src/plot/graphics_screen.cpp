@@ -14,6 +14,7 @@
 
 #include "plot/plot_frame.h"
 #include "printer/line_walk.h"
+#include "printer/segment_clip.h"
 
 namespace kelvorin::plot {
 
@@ -140,20 +141,8 @@ void GraphicsScreen::draw_pixel_line(double c0, double r0, double c1, double r1)
     auto inside = [&](double c, double r) { return c >= lo_c && c <= hi_c && r >= lo_r && r <= hi_r; };
     // With both ends inside, clipping would leave t0 = 0 and t1 = 1: most
     // plot segments are short and on the screen, so that work is skipped.
-    if (!inside(c0, r0) || !inside(c1, r1)) {
-        const double p[4] = {-dc, dc, -dr, dr};
-        const double q[4] = {c0 - lo_c, hi_c - c0, r0 - lo_r, hi_r - r0};
-        for (int k = 0; k < 4; ++k) {
-            if (p[k] == 0) {
-                if (q[k] < 0) return;
-            } else {
-                const double t = q[k] / p[k];
-                if (p[k] < 0) t0 = std::max(t0, t);
-                else t1 = std::min(t1, t);
-            }
-        }
-        if (t0 > t1) return;
-    }
+    if ((!inside(c0, r0) || !inside(c1, r1)) && !clip_to_box(c0, r0, dc, dr, lo_c, hi_c, lo_r, hi_r, t0, t1))
+        return;
     const int x0 = round_to_int(c0 + t0 * dc), y0 = round_to_int(r0 + t0 * dr);
     const int x1 = round_to_int(c0 + t1 * dc), y1 = round_to_int(r0 + t1 * dr);
     walk_line(x0, y0, x1, y1, LineTies::toward_end, [this](int col, int row) { set_pixel(col, row); });

@@ -6,6 +6,7 @@
 #include "core/cp437.h"
 #include "plot/plot_frame.h"
 #include "printer/line_walk.h"
+#include "printer/segment_clip.h"
 
 namespace kelvorin::plot {
 namespace {
@@ -14,24 +15,13 @@ namespace {
 constexpr std::uint8_t kBrailleBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
 constexpr char32_t kBrailleBlank = 0x2800;
 
-// Cuts the segment to the box [0, w] x [0, h] (Liang-Barsky); false when
-// nothing of it is inside or an end is not a finite number.
+// Cuts the segment to the box [0, w] x [0, h]; false when nothing of it is
+// inside or an end is not a finite number.
 bool clip_segment(double& x0, double& y0, double& x1, double& y1, double w, double h) {
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
     const double dx = x1 - x0, dy = y1 - y0;
     double t0 = 0, t1 = 1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0, w - x0, y0, h - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
-        if (t0 > t1) return false;
-    }
+    if (!clip_to_box(x0, y0, dx, dy, 0, w, 0, h, t0, t1)) return false;
     const double sx = x0, sy = y0;
     x0 = sx + t0 * dx;
     y0 = sy + t0 * dy;

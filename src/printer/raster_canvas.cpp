@@ -10,6 +10,7 @@
 
 #include "core/messages.h"
 #include "printer/line_walk.h"
+#include "printer/segment_clip.h"
 
 namespace kelvorin {
 namespace {
@@ -29,30 +30,14 @@ constexpr int kMaxLineWidth = 1000;
 
 int round_half_up(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
-// Cuts the segment to the rectangle [lo_c, hi_c] x [lo_r, hi_r]
-// (Liang-Barsky); false when no part of it lies inside.
+// Cuts the segment to the rectangle [lo_c, hi_c] x [lo_r, hi_r]; false
+// when no part of it lies inside.
 bool clip_segment(double& c1, double& r1, double& c2, double& r2, double lo_c, double hi_c,
                   double lo_r, double hi_r) {
-    double t0 = 0.0;
-    double t1 = 1.0;
     const double dc = c2 - c1;
     const double dr = r2 - r1;
-    const std::array<double, 4> p{-dc, dc, -dr, dr};
-    const std::array<double, 4> q{c1 - lo_c, hi_c - c1, r1 - lo_r, hi_r - r1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0) {
-            if (t > t1) return false;
-            t0 = std::max(t0, t);
-        } else {
-            if (t < t0) return false;
-            t1 = std::min(t1, t);
-        }
-    }
+    double t0 = 0, t1 = 1;
+    if (!clip_to_box(c1, r1, dc, dr, lo_c, hi_c, lo_r, hi_r, t0, t1)) return false;
     const double nc1 = c1 + t0 * dc, nr1 = r1 + t0 * dr;
     const double nc2 = c1 + t1 * dc, nr2 = r1 + t1 * dr;
     c1 = nc1;

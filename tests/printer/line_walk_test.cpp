@@ -1,5 +1,7 @@
-// The line walker shared by the screen, the page and text cells.
+// The line walker and the segment clipper shared by the screen, the page
+// and text cells.
 #include "printer/line_walk.h"
+#include "printer/segment_clip.h"
 
 #include <cstdlib>
 #include <set>
@@ -58,6 +60,31 @@ TEST(LineWalk, EveryLineIsOneConnectedDotPerStepNearTheTrueLine) {
                     EXPECT_LE(std::abs(off), 0.5 + 1e-12) << x1 << "," << y1;
                 }
             }
+}
+
+TEST(SegmentClip, KeepsThePartInsideTheBox) {
+    // The box [0, 10] x [0, 10]; each segment from (x, y) by (dx, dy).
+    struct Case {
+        double x, y, dx, dy;
+        bool inside;
+        double t0, t1;
+    } cases[] = {
+        {1, 1, 5, 5, true, 0, 1},          // wholly inside
+        {-5, 5, 20, 0, true, 0.25, 0.75},  // across, both ends outside
+        {5, 5, 10, 0, true, 0, 0.5},       // leaves on the right
+        {-5, -5, 4, 0, false, 0, 0},       // wholly outside
+        {-1, 5, 0, 3, false, 0, 0},        // parallel to an edge, outside
+        {10, 10, 5, 5, true, 0, 0},        // touches the corner only
+        {-10, 20, 5, -5, false, 0, 0},     // its line passes the box, it does not
+    };
+    for (const Case& c : cases) {
+        double t0 = -1, t1 = -1;
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " by " << c.dx << "," << c.dy);
+        ASSERT_EQ(clip_to_box(c.x, c.y, c.dx, c.dy, 0, 10, 0, 10, t0, t1), c.inside);
+        if (!c.inside) continue;
+        EXPECT_DOUBLE_EQ(t0, c.t0);
+        EXPECT_DOUBLE_EQ(t1, c.t1);
+    }
 }
 
 }  // namespace
