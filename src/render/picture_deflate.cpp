@@ -655,6 +655,33 @@ void convert_cairo_row(const unsigned char* pixels, int width, bool filter_byte,
     }
 }
 
+// One row's symbols, in order, to put: at each position the longer copy of
+// the pixel to the left or the same place in the row above (above null:
+// none), else literals to the end of the pixel.
+template <class Put>
+void match_row(const std::uint8_t* bytes, const std::uint8_t* above, std::size_t row_bytes, Put&& put) {
+    std::size_t at = 0;
+    while (at < row_bytes) {
+        // A copy from the left is preferred: its distance takes fewer bits.
+        const std::size_t limit = std::min<std::size_t>(kLongestMatch, row_bytes - at);
+        std::size_t best = at >= kPixelBytes ? match_length(bytes + at, bytes + at - kPixelBytes, limit) : 0;
+        bool from_above = false;
+        if (above && best < limit) {
+            const std::size_t run = match_length(bytes + at, above + at, limit);
+            if (run > best) best = run, from_above = true;
+        }
+        if (best >= 3) {
+            put(from_above ? BlockWriter::match_above(best) : BlockWriter::match_left(best));
+            at += best;
+        } else {
+            // No copy here: the rest of this pixel goes as literals too,
+            // as a copy starting within a pixel seldom pays.
+            for (const std::size_t pixel_end = std::min(at + kPixelBytes, row_bytes); at < pixel_end;)
+                put(BlockWriter::literal(bytes[at++]));
+        }
+    }
+}
+
 }  // namespace
 
 template <class RowReader>
@@ -690,30 +717,10 @@ PictureDeflater::Stream PictureDeflater::deflate(int width, int height, RowFilte
             continue;
         }
         row_symbols_.clear();
-        const auto put = [&](std::uint32_t symbol) {
+        match_row(bytes, above, row_bytes, [&](std::uint32_t symbol) {
             row_symbols_.push_back(symbol);
             blocks_out.add(symbol);
-        };
-        std::size_t at = 0;
-        while (at < row_bytes) {
-            // A copy from the left is preferred: its distance takes fewer bits.
-            const std::size_t limit = std::min<std::size_t>(kLongestMatch, row_bytes - at);
-            std::size_t best = at >= kPixelBytes ? match_length(bytes + at, bytes + at - kPixelBytes, limit) : 0;
-            bool from_above = false;
-            if (above && best < limit) {
-                const std::size_t run = match_length(bytes + at, above + at, limit);
-                if (run > best) best = run, from_above = true;
-            }
-            if (best >= 3) {
-                put(from_above ? BlockWriter::match_above(best) : BlockWriter::match_left(best));
-                at += best;
-            } else {
-                // No copy here: the rest of this pixel goes as literals too,
-                // as a copy starting within a pixel seldom pays.
-                for (const std::size_t pixel_end = std::min(at + kPixelBytes, row_bytes); at < pixel_end;)
-                    put(BlockWriter::literal(bytes[at++]));
-            }
-        }
+        });
     }
     std::size_t size = blocks_out.finish();
     const std::uint32_t check = adler.value();
@@ -809,27 +816,10 @@ PictureDeflater::Band PictureDeflater::deflate_rgb_band(const std::uint8_t* rgb,
             continue;
         }
         row_symbols_.clear();
-        const auto put = [&](std::uint32_t symbol) {
+        match_row(bytes, above, row_bytes, [&](std::uint32_t symbol) {
             row_symbols_.push_back(symbol);
             blocks_out.add(symbol);
-        };
-        std::size_t at = 0;
-        while (at < row_bytes) {
-            const std::size_t limit = std::min<std::size_t>(kLongestMatch, row_bytes - at);
-            std::size_t best = at >= kPixelBytes ? match_length(bytes + at, bytes + at - kPixelBytes, limit) : 0;
-            bool from_above = false;
-            if (above && best < limit) {
-                const std::size_t run = match_length(bytes + at, above + at, limit);
-                if (run > best) best = run, from_above = true;
-            }
-            if (best >= 3) {
-                put(from_above ? BlockWriter::match_above(best) : BlockWriter::match_left(best));
-                at += best;
-            } else {
-                for (const std::size_t pixel_end = std::min(at + kPixelBytes, row_bytes); at < pixel_end;)
-                    put(BlockWriter::literal(bytes[at++]));
-            }
-        }
+        });
     }
     const std::size_t size = blocks_out.finish_band(last);
     return {{buffer_.data(), size}, static_cast<std::uint32_t>(adler.a), static_cast<std::uint32_t>(adler.b),
