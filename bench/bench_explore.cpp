@@ -15,26 +15,14 @@
 #include <utility>
 #include <vector>
 
-#include "commands/batch_io.h"
-#include "commands/command_loop.h"
-#include "commands/dispatcher.h"
-#include "commands/session.h"
+#include "bench_terminal_session.h"
 #include "core/worker_pool.h"
 #include "plot/explore_view.h"
 #include "plot/plot_driver.h"
-#include "render/smooth_renderer.h"
-#include "terminal_pictures/terminal_presenter.h"
 
 namespace {
 
 using kelvorin::terminal_pictures::PictureMode;
-
-void run_line(kelvorin::Session& session, const char* text) {
-    std::vector<char> line(text, text + std::string(text).size() + 1);
-    line.resize(line.size() + 256, '\0');
-    const kelvorin::SplitLine split = kelvorin::split_command_line(line.data());
-    kelvorin::dispatch_command(session, line.data(), split.keyword.c_str(), split.argument);
-}
 
 // One frame of the plot view after a key, as the view draws it: the key
 // taken, the points computed again when it moved the view, the status line,
@@ -52,29 +40,14 @@ bool explore_frame(kelvorin::plot::ExploreView& view, kelvorin::plot::PlotDriver
 }
 
 void explore(benchmark::State& state, PictureMode mode, int columns, int rows) {
-    kelvorin::MessageLog messages;
-    kelvorin::NoKeyboard keyboard;
-    kelvorin::SystemClock clock;
-    kelvorin::StreamTextOutput output(stdout);
-    kelvorin::Session session(messages, keyboard, clock, output);
-    for (const char* line : {"NUMPOINTS 2000", "DOMAIN 0,8", "Y1=SIN(3*X)", "Y2=COS(X)*2", "Y3=SIN(X)*COS(3*X)",
-                             "Y4=X/4-1", "GRID ON", "TITLE Four functions of 2000 points"})
-        run_line(session, line);
-
-    const int cell_width = 10, cell_height = 20;
+    kelvorin::bench::BenchSession bench;
+    kelvorin::Session& session = bench.session;
+    bench.run({"NUMPOINTS 2000", "DOMAIN 0,8", "Y1=SIN(3*X)", "Y2=COS(X)*2", "Y3=SIN(X)*COS(3*X)", "Y4=X/4-1",
+               "GRID ON", "TITLE Four functions of 2000 points"});
     const int null = open("/dev/null", O_WRONLY);
-    kelvorin::terminal_pictures::TerminalPresenter presenter(
-        {{}, {}, [null] { return null; }, [=](int& c, int& r) { c = columns, r = rows; },
-         [=](int& w, int& h) { w = columns * cell_width, h = rows * cell_height; }, {}},
-        {"TERM=xterm-256color"});
-    presenter.set_graphics({mode, false, cell_width, cell_height});
-    kelvorin::render::SmoothRenderer renderer([&session]() -> std::optional<std::string> {
-        return session.font_search.find(kelvorin::render::kSmoothFontFile, kelvorin::FontKind::screen);
-    });
-    presenter.set_smooth_renderer([&renderer](const kelvorin::plot::PlotPicture& picture, int width, int height,
-                                              std::vector<std::uint8_t>& rgb) {
-        return renderer.render_rgb_into(picture, width, height, rgb);
-    });
+    kelvorin::bench::BenchTerminal terminal(session, mode, columns, rows, [null] { return null; });
+    kelvorin::render::SmoothRenderer& renderer = terminal.renderer;
+    kelvorin::terminal_pictures::TerminalPresenter& presenter = terminal.presenter;
     // A pool as the program keeps for its run, or none.
     const int helpers = static_cast<int>(state.range(0)) - 1;
     kelvorin::WorkerPool workers(helpers);

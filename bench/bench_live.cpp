@@ -11,48 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "commands/batch_io.h"
-#include "commands/command_loop.h"
-#include "commands/dispatcher.h"
-#include "commands/session.h"
-#include "terminal_pictures/live_view.h"
+#include "bench_terminal_session.h"
 #include "plot/plot_driver.h"
-#include "render/smooth_renderer.h"
+#include "terminal_pictures/live_view.h"
 
 namespace {
 
 using kelvorin::terminal_pictures::PictureMode;
 
-void run_line(kelvorin::Session& session, const char* text) {
-    std::vector<char> line(text, text + std::string(text).size() + 1);
-    line.resize(line.size() + 256, '\0');
-    const kelvorin::SplitLine split = kelvorin::split_command_line(line.data());
-    kelvorin::dispatch_command(session, line.data(), split.keyword.c_str(), split.argument);
-}
-
 void live_redraw(benchmark::State& state, PictureMode mode, int columns, int rows) {
-    kelvorin::MessageLog messages;
-    kelvorin::NoKeyboard keyboard;
-    kelvorin::SystemClock clock;
-    kelvorin::StreamTextOutput output(stdout);
-    kelvorin::Session session(messages, keyboard, clock, output);
-    for (const char* line : {"NUMPOINTS 2000", "P1 1", "Y1=SIN(P1*X)", "Y2=COS(X)*P1", "Y3=SIN(X)*COS(3*X)",
-                             "Y4=X/P1-3", "GRID ON", "TITLE Four functions of 2000 points"})
-        run_line(session, line);
-
-    const int cell_width = 10, cell_height = 20;
-    kelvorin::terminal_pictures::TerminalPresenter presenter(
-        {{}, {}, [] { return -1; }, [=](int& c, int& r) { c = columns, r = rows; },
-         [=](int& w, int& h) { w = columns * cell_width, h = rows * cell_height; }, {}},
-        {"TERM=xterm-256color"});
-    presenter.set_graphics({mode, false, cell_width, cell_height});
-    kelvorin::render::SmoothRenderer renderer([&session]() -> std::optional<std::string> {
-        return session.font_search.find(kelvorin::render::kSmoothFontFile, kelvorin::FontKind::screen);
-    });
-    presenter.set_smooth_renderer([&renderer](const kelvorin::plot::PlotPicture& picture, int width, int height,
-                                              std::vector<std::uint8_t>& rgb) {
-        return renderer.render_rgb_into(picture, width, height, rgb);
-    });
+    kelvorin::bench::BenchSession bench;
+    kelvorin::Session& session = bench.session;
+    bench.run({"NUMPOINTS 2000", "P1 1", "Y1=SIN(P1*X)", "Y2=COS(X)*P1", "Y3=SIN(X)*COS(3*X)", "Y4=X/P1-3",
+               "GRID ON", "TITLE Four functions of 2000 points"});
+    kelvorin::bench::BenchTerminal terminal(session, mode, columns, rows, [] { return -1; });
+    kelvorin::terminal_pictures::TerminalPresenter& presenter = terminal.presenter;
     const int null = open("/dev/null", O_WRONLY);
     std::size_t bytes = 0;
     kelvorin::terminal_pictures::LiveView live(
