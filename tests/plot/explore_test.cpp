@@ -1,6 +1,7 @@
 // The plot view's keys, through the session's own PLOT with a scripted
 // keyboard and a presenter that records what it was asked to show.
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -235,7 +236,8 @@ TEST(ExploreView, AnyRunOfKeysOnAnyKindLeavesTheSettingsAsTheyWere) {
     };
     const int keys[] = {kKeyLeft, kKeyRight, kKeyUp, kKeyDown, '+', '-', 'x', 'X', 'y', 'Y', '0', 't', 'r', 'm',
                         'i', kKeyTab, '1', '2', '4', 'p', '[', ']', '{', '}', '?', kKeyEscape};
-    unsigned seed = 7;
+    // The same key sequence on every run.
+    std::minstd_rand pick_key(7);
     for (const auto& commands : plots) {
         PlotSession p;
         for (const char* command : commands) p.run({command});
@@ -245,8 +247,7 @@ TEST(ExploreView, AnyRunOfKeysOnAnyKindLeavesTheSettingsAsTheyWere) {
         const auto params = p.session.settings.param_value;
         plot::ExploreView view(p.session.settings, p.frame(), p.session.points);
         for (int i = 0; i < 400; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            const int key = keys[(seed >> 16) % std::size(keys)];
+            const int key = keys[pick_key() % std::size(keys)];
             // Escape outside a trace would end the view: the run goes on past it.
             const plot::ExploreAction action = view.key(key);
             if (action.recompute) {
