@@ -156,28 +156,34 @@ bool PlotDriver::draw_plot(bool print_once) {
     const PlotSettings& settings = context_.settings;
     PlotDevices& devices = context_.devices;
     devices.picture.clear();
-    devices.picture.reserve(expected_steps(settings));
     if (!fonts_registered_ && plot_needs_text(settings)) {
         if (!register_plot_fonts()) return false;
     }
     const bool printing = print_once || settings.print_mode != 0;
     open_graphics(printing);
     // The plot is recorded once, then replayed to each device that is wanted.
-    AxesContext axes{devices.picture, devices.screen, context_.frame, settings, trace()};
-    if (settings.axes_on || settings.label_on || settings.grid_on) draw_axes(axes);
-    if (settings.debug_on) {
-        // A dry run: only the trace was wanted.
-        devices.picture.clear();
-        return false;
-    }
-    draw_title(axes);
-    draw_curves(devices.picture, settings, context_.frame, context_.points);
-
+    if (!record_picture(trace())) return false;
     if (screen_wanted()) devices.picture.replay(devices.screen);
     const bool page_drawn = page_open_ && print_on_page();
     // The picture is on the screen while the page is sent, as it was on the PC.
     present_picture();
     if (page_drawn) print_page();
+    return true;
+}
+
+bool PlotDriver::record_picture(const PlotTrace& trace) {
+    const PlotSettings& settings = context_.settings;
+    PlotPicture& picture = context_.devices.picture;
+    picture.reserve(expected_steps(settings));
+    AxesContext axes{picture, context_.devices.screen, context_.frame, settings, trace};
+    if (settings.axes_on || settings.label_on || settings.grid_on) draw_axes(axes);
+    if (settings.debug_on) {
+        // A dry run: only the trace was wanted.
+        picture.clear();
+        return false;
+    }
+    draw_title(axes);
+    draw_curves(picture, settings, context_.frame, context_.points);
     return true;
 }
 
@@ -207,14 +213,10 @@ bool PlotDriver::print_on_page() {
 }
 
 void PlotDriver::draw_view_frame(const std::optional<std::pair<double, double>>& marker) {
-    const PlotSettings& settings = context_.settings;
     PlotDevices& devices = context_.devices;
     devices.picture.clear();
     open_graphics(false);
-    AxesContext axes{devices.picture, devices.screen, context_.frame, settings, PlotTrace()};
-    if (settings.axes_on || settings.label_on || settings.grid_on) draw_axes(axes);
-    draw_title(axes);
-    draw_curves(devices.picture, settings, context_.frame, context_.points);
+    if (!record_picture(PlotTrace())) return;
     if (marker) draw_trace_marker(devices.picture, context_.frame, marker->first, marker->second);
     if (presenter_ == nullptr) return;
     // The 640 x 480 screen is drawn only for a presenter that shows it.

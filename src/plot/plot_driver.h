@@ -126,6 +126,10 @@ private:
     void write_picture_files();
     // Whether the 640 x 480 screen is shown or written.
     bool screen_wanted() const;
+    // Records grid, axes and labels (writing the trace), then, unless DB
+    // makes this a dry run, the title and the curves into the picture.
+    // False for a dry run, whose picture is left empty.
+    bool record_picture(const PlotTrace& trace);
     // Replays the picture to the open page; false when the page was abandoned.
     bool print_on_page();
     void print_page();
