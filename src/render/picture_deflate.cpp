@@ -655,6 +655,36 @@ void convert_cairo_row(const unsigned char* pixels, int width, bool filter_byte,
     }
 }
 
+}  // namespace
+
+void cairo_rows_to_rgb(const unsigned char* data, int stride, int width, int rows, std::uint8_t* out,
+                       std::size_t room) {
+    RowConversion ways;
+#if defined(KELVORIN_X86_VECTORS)
+    ways.ssse3 = __builtin_cpu_supports("ssse3");
+    ways.avx2 = has_avx2(VectorUse::best);
+#endif
+    const std::size_t row_bytes = 3 * static_cast<std::size_t>(width);
+    for (int row = 0; row < rows; ++row, out += row_bytes, room -= row_bytes) {
+        const unsigned char* pixels = data + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride);
+        if (room >= row_bytes + kRowSlack) {
+            convert_cairo_row(pixels, width, false, ways, out);
+            continue;
+        }
+        // Too near the end of out for the converters' few bytes of overrun:
+        // the row goes in pieces through a buffer of its own.
+        constexpr int kPiece = 32;
+        std::uint8_t piece[3 * kPiece + kRowSlack];
+        for (int x = 0; x < width; x += kPiece) {
+            const int count = std::min(kPiece, width - x);
+            convert_cairo_row(pixels + 4 * static_cast<std::size_t>(x), count, false, ways, piece);
+            std::memcpy(out + 3 * static_cast<std::size_t>(x), piece, 3 * static_cast<std::size_t>(count));
+        }
+    }
+}
+
+namespace {
+
 // One row's symbols, in order, to put: at each position the longer copy of
 // the pixel to the left or the same place in the row above (above null:
 // none), else literals to the end of the pixel.

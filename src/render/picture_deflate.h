@@ -75,6 +75,12 @@ private:
     std::unique_ptr<std::uint32_t[]> symbols_;
 };
 
+// Rows of Cairo's 0x??RRGGBB pixels (stride bytes apart) as packed R, G, B
+// bytes at out, with the conversion the deflater uses. Nothing is written
+// past room bytes from out (bytes after them may be another thread's).
+void cairo_rows_to_rgb(const unsigned char* data, int stride, int width, int rows, std::uint8_t* out,
+                       std::size_t room);
+
 // The zlib stream of bands deflated in order, first to last, into out.
 void join_deflated_bands(const std::vector<PictureDeflater::Band>& bands, std::vector<std::uint8_t>& out);
 

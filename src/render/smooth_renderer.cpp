@@ -8,10 +8,6 @@
 
 #include <sys/mman.h>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -23,6 +19,7 @@
 
 #include "core/worker_pool.h"
 #include "plot/graphics_screen.h"
+#include "render/picture_deflate.h"
 
 namespace kelvorin::render {
 
@@ -573,53 +570,6 @@ struct SmoothRenderer::Bands {
     }
 };
 
-namespace {
-
-#if defined(__x86_64__) || defined(__i386__)
-// Four pixels a step: one shuffle turns 16 bytes of Cairo's pixels into 12
-// of RGB, written as 16 of which the next step overwrites the last 4. Does
-// whole steps while 16 bytes of room are left; returns the pixels done.
-__attribute__((target("ssse3"))) int copy_row_ssse3(const unsigned char* pixels, int width, std::uint8_t* out,
-                                                    std::size_t room) {
-    const __m128i to_rgb = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
-    int x = 0;
-    for (; x + 4 <= width && 12 * static_cast<std::size_t>(x / 4) + 16 <= room; x += 4, out += 12) {
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * static_cast<std::size_t>(x)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(four, to_rgb));
-    }
-    return x;
-}
-#endif
-
-// Rows of Cairo's 0x??RRGGBB pixels as packed R, G, B bytes, out holding
-// exactly the rows' bytes.
-void copy_rows_to_rgb(const unsigned char* data, int stride, int width, int rows, std::uint8_t* out) {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-#endif
-    const std::size_t row_bytes = 3 * static_cast<std::size_t>(width);
-    std::uint8_t* const end = out + row_bytes * static_cast<std::size_t>(rows);
-    for (int row = 0; row < rows; ++row) {
-        const unsigned char* line = data + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride);
-        int col = 0;
-#if defined(__x86_64__) || defined(__i386__)
-        if (ssse3) {
-            col = copy_row_ssse3(line, width, out, static_cast<std::size_t>(end - out));
-            out += 3 * static_cast<std::size_t>(col);
-        }
-#endif
-        for (; col < width; ++col) {
-            std::uint32_t p;
-            std::memcpy(&p, line + 4 * static_cast<std::size_t>(col), 4);
-            *out++ = static_cast<std::uint8_t>(p >> 16);
-            *out++ = static_cast<std::uint8_t>(p >> 8);
-            *out++ = static_cast<std::uint8_t>(p);
-        }
-    }
-}
-
-}  // namespace
-
 SmoothRenderer::SmoothRenderer(FontFinder find_font) : find_font_(std::move(find_font)) {}
 
 SmoothRenderer::~SmoothRenderer() = default;
@@ -715,7 +665,7 @@ bool SmoothRenderer::render_rgb_into(const plot::PlotPicture& picture, int width
     // Every byte is written below; a buffer kept from an earlier picture of
     // this size or larger is neither zeroed nor faulted in again.
     rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    copy_rows_to_rgb(data, stride, width, height, rgb.data());
+    cairo_rows_to_rgb(data, stride, width, height, rgb.data(), rgb.size());
     cairo_surface_destroy(surface);
     return true;
 }
@@ -752,9 +702,13 @@ bool SmoothRenderer::render_bands(const plot::PlotPicture& picture, int width, i
         cairo_destroy(cr);
         cairo_surface_flush(band.surface);
         band.dirty = painting.touched;
-        copy_rows_to_rgb(data + static_cast<std::size_t>(band.rows.first) * stride, static_cast<int>(stride), width,
-                         band.rows.end - band.rows.first,
-                         rgb.data() + static_cast<std::size_t>(band.rows.first) * static_cast<std::size_t>(width) * 3);
+        // The band writes its own rows only: the rows after them are another
+        // band's, written at the same time.
+        const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
+        const int rows = band.rows.end - band.rows.first;
+        cairo_rows_to_rgb(data + static_cast<std::size_t>(band.rows.first) * stride, static_cast<int>(stride), width,
+                          rows, rgb.data() + static_cast<std::size_t>(band.rows.first) * row_bytes,
+                          static_cast<std::size_t>(rows) * row_bytes);
     });
     if (!drawn) rgb.clear();
     return drawn;
