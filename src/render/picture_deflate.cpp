@@ -32,7 +32,7 @@ constexpr int kCodeLengthSymbols = 19;
 constexpr int kLongestCodeLengthCode = 7;
 // Symbols gathered before a block is written: enough for its code table
 // to pay for itself, few enough to follow the picture's changes.
-constexpr std::size_t kBlockSymbols = std::size_t{1} << 16;
+constexpr std::size_t kBlockSymbols = std::size_t{1} << 14;
 // The stream buffer's first size: a 1920 x 1440 plot takes about 80 KB.
 constexpr std::size_t kFirstBufferBytes = std::size_t{128} << 10;
 
@@ -92,13 +92,13 @@ constexpr std::array<std::uint8_t, kSymbols> kFixedLengths = make_fixed_lengths(
 // before each stretch of writing, at most how many bytes it adds.
 class BitWriter {
 public:
-    BitWriter(std::vector<std::uint8_t>& buffer, std::size_t start) : buffer_(buffer), out_(buffer.data() + start) {}
+    BitWriter(PictureDeflater::StreamBytes& buffer, std::size_t start) : buffer_(buffer), out_(buffer.data() + start) {}
 
     void reserve(std::size_t bytes) {
         const std::size_t used = static_cast<std::size_t>(out_ - buffer_.data());
         const std::size_t needed = used + bytes + 8;
         if (needed > buffer_.size()) {
-            buffer_.resize(std::max(needed, 2 * buffer_.size()));
+            buffer_.grow(std::max(needed, 2 * buffer_.size()), used);
             out_ = buffer_.data() + used;
         }
     }
@@ -132,7 +132,7 @@ public:
     }
 
 private:
-    std::vector<std::uint8_t>& buffer_;
+    PictureDeflater::StreamBytes& buffer_;
     std::uint8_t* out_;
     std::uint64_t pending_ = 0;
     int count_ = 0;
@@ -371,7 +371,7 @@ std::size_t match_length(const std::uint8_t* a, const std::uint8_t* b, std::size
 class BlockWriter {
 public:
     // The stream goes into buffer after its first start bytes.
-    BlockWriter(std::vector<std::uint8_t>& buffer, std::size_t start, std::uint32_t* symbols,
+    BlockWriter(PictureDeflater::StreamBytes& buffer, std::size_t start, std::uint32_t* symbols,
                 std::size_t row_distance)
         : bits_(buffer, start), symbols_(symbols), above_(distance_symbol(row_distance)) {}
 
@@ -721,7 +721,7 @@ PictureDeflater::Stream PictureDeflater::deflate(int width, int height, RowFilte
     // A plot packs into a few per cent of its bytes: the buffer starts small,
     // so that the memory after it stays in use, grows when a picture needs
     // more, and is kept for the next one.
-    if (buffer_.size() < kFirstBufferBytes) buffer_.resize(kFirstBufferBytes);
+    buffer_.grow(kFirstBufferBytes, 0);
     if (!symbols_) symbols_ = std::make_unique_for_overwrite<std::uint32_t[]>(kBlockSymbols);
     buffer_[0] = 0x78;  // deflate, 32 KiB window
     buffer_[1] = 0x01;  // fastest; (0x7801 % 31) == 0
@@ -756,6 +756,14 @@ PictureDeflater::Stream PictureDeflater::deflate(int width, int height, RowFilte
     const std::uint32_t check = adler.value();
     for (int shift = 24; shift >= 0; shift -= 8) buffer_[size++] = static_cast<std::uint8_t>(check >> shift);
     return {buffer_.data(), size};
+}
+
+void PictureDeflater::StreamBytes::grow(std::size_t size, std::size_t keep) {
+    if (size <= size_) return;
+    auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    if (keep > 0) std::memcpy(grown.get(), bytes_.get(), std::min(keep, size_));
+    bytes_ = std::move(grown);
+    size_ = size;
 }
 
 PictureDeflater::Stream PictureDeflater::deflate_cairo(const unsigned char* pixels, int width, int height, int stride,
@@ -824,7 +832,7 @@ PictureDeflater::Band PictureDeflater::deflate_rgb_band(const std::uint8_t* rgb,
                                                        bool last) {
     if (rgb == nullptr || width <= 0 || first < 0 || end <= first) return {};
     const std::size_t row_bytes = kPixelBytes * static_cast<std::size_t>(width);
-    if (buffer_.size() < kFirstBufferBytes) buffer_.resize(kFirstBufferBytes);
+    buffer_.grow(kFirstBufferBytes, 0);
     if (!symbols_) symbols_ = std::make_unique_for_overwrite<std::uint32_t[]>(kBlockSymbols);
     const bool match_above = row_bytes <= kWindow;
     BlockWriter blocks_out(buffer_, 0, symbols_.get(), match_above ? row_bytes : kPixelBytes);

@@ -64,12 +64,27 @@ public:
     };
     Band deflate_rgb_band(const std::uint8_t* rgb, int width, int first, int end, bool last);
 
+    // Bytes never cleared first, so a page of a fresh allocation is touched
+    // only once it is written. grow() keeps the first keep bytes and never
+    // shrinks.
+    class StreamBytes {
+    public:
+        std::uint8_t* data() { return bytes_.get(); }
+        std::size_t size() const { return size_; }
+        std::uint8_t& operator[](std::size_t i) { return bytes_[i]; }
+        void grow(std::size_t size, std::size_t keep);
+
+    private:
+        std::unique_ptr<std::uint8_t[]> bytes_;
+        std::size_t size_ = 0;
+    };
+
 private:
     template <class RowReader>
     Stream deflate(int width, int height, RowFilterByte filter, RowReader& read_row);
 
     VectorUse vectors_ = VectorUse::best;
-    std::vector<std::uint8_t> buffer_;         // the stream
+    StreamBytes buffer_;                        // the stream
     std::vector<std::uint8_t> rows_;            // two rows converted for the stream
     std::vector<std::uint32_t> row_symbols_;    // the last row's deflate symbols
     std::unique_ptr<std::uint32_t[]> symbols_;
