@@ -44,7 +44,12 @@ public:
 
     PlotSettings settings;
     expr::ExpressionCompiler compiler;
-    PointBuffer points;
+
+private:
+    OwnedPointBuffer owned_points_ = make_point_buffer();
+
+public:
+    PointBuffer& points = *owned_points_;
     CommandSource sources;
 
     // Set by the console-colour commands; the loop redraws the console

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 namespace kelvorin {
 
@@ -13,5 +14,13 @@ struct PointBuffer {
     std::array<std::array<double, kFunctionSlots>, kMaxPoints> x_values{};
     std::array<std::array<double, kFunctionSlots>, kMaxPoints> y_values{};
 };
+
+// A zeroed PointBuffer in a large buffer of its own: a plot of 2000 points
+// writes all of its 128 KiB.
+struct PointBufferRelease {
+    void operator()(PointBuffer* points) const noexcept;
+};
+using OwnedPointBuffer = std::unique_ptr<PointBuffer, PointBufferRelease>;
+OwnedPointBuffer make_point_buffer();
 
 }  // namespace kelvorin

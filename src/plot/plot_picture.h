@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/large_buffers.h"
 #include "plot/picture_device.h"
 
 namespace kelvorin::plot {
@@ -55,11 +56,14 @@ public:
     // Makes every recorded call again, in order, on the device.
     void replay(PictureDevice& device) const;
 
-    const std::vector<Step>& steps() const { return steps_; }
+    // A plot of a few thousand points records as many steps: they are kept
+    // in a large buffer.
+    using Steps = std::vector<Step, LargeBufferAllocator<Step>>;
+    const Steps& steps() const { return steps_; }
     const std::vector<Text>& texts() const { return texts_; }
 
 private:
-    std::vector<Step> steps_;
+    Steps steps_;
     std::vector<Text> texts_;
     int background_ = 0;
 };

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/large_buffers.h"
 #include "core/worker_pool.h"
 #include "plot/graphics_screen.h"
 #include "render/picture_deflate.h"
@@ -61,7 +62,7 @@ struct PreparedPicture {
     PictureArea area;
     int background = 0;
     cairo_font_face_t* face = nullptr;
-    std::vector<Step> steps;
+    std::vector<Step, LargeBufferAllocator<Step>> steps;
     std::vector<Text> texts;
 
     void add(Op op, int index = 0, double x = 0, double y = 0) { steps.push_back({op, index, x, y}); }
@@ -623,6 +624,10 @@ std::shared_ptr<const PreparedPicture> SmoothRenderer::prepare(const plot::PlotP
 void SmoothRenderer::prepare_into(PreparedPicture& prepared, const plot::PlotPicture& picture, int width,
                                   int height) {
     prepared.steps.clear();
+    // Room for what a picture usually needs, in one allocation: at most two
+    // steps for each of its steps (a straight line is a move and a line)
+    // and a few strokes.
+    prepared.steps.reserve(2 * picture.steps().size() + 64);
     prepared.texts.clear();
     prepared.area = picture_area(width, height);
     prepared.background = picture.background();
