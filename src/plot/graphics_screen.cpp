@@ -1,11 +1,6 @@
 #include "plot/graphics_screen.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -27,7 +22,7 @@ constexpr Rgb kVgaPalette[16] = {
     {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
 };
 
-constexpr off_t kMaxFontFileBytes = 64 << 20;
+constexpr std::size_t kMaxFontFileBytes = std::size_t{64} << 20;
 
 // Reads the digits at text[i..]; returns -1 when there are none.
 int read_number(std::string_view text, size_t& i) {
@@ -149,39 +144,28 @@ void GraphicsScreen::draw_pixel_line(double c0, double r0, double c1, double r1)
 }
 
 int GraphicsScreen::register_fonts(const std::string& path) {
-    // Only a regular file of sane size is read (a directory would "open" and
-    // report a nonsense size), in one read of the size it has.
-    // Without waiting: a FIFO is refused below, not waited on.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return 0;
-    std::string text;
-    struct stat status {};
-    bool read_whole = false;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
-        status.st_size <= kMaxFontFileBytes) {
-        text.resize(static_cast<size_t>(status.st_size));
-        size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            done += static_cast<size_t>(got);
-        }
-        read_whole = done == text.size();
-    }
-    ::close(fd);
-    return read_whole ? register_font_data(std::move(text)) : 0;
+    std::optional<MappedFile> file = MappedFile::open(path, kMaxFontFileBytes);
+    if (!file) return 0;
+    // The glyphs are read when a font is first selected; the file stays
+    // mapped until then.
+    const int count = add_fonts(file->text());
+    if (count > 0) mapped_font_files_.push_back(std::move(*file));
+    return count;
 }
 
 int GraphicsScreen::register_font_data(std::string bdf_text) {
-    // The glyphs are read when a font is first selected; the text is kept until then.
     auto text = std::make_unique<std::string>(std::move(bdf_text));
-    std::vector<BdfFont> fonts = scan_bdf_collection(*text);
+    const int count = add_fonts(*text);
+    if (count > 0) font_texts_.push_back(std::move(text));
+    return count;
+}
+
+int GraphicsScreen::add_fonts(std::string_view bdf_text) {
+    std::vector<BdfFont> fonts = scan_bdf_collection(bdf_text);
     const int count = static_cast<int>(fonts.size());
     fonts_.reserve(fonts_.size() + fonts.size());
     for (auto& font : fonts) fonts_.push_back(std::move(font));
     broken_.resize(fonts_.size(), false);
-    if (count > 0) font_texts_.push_back(std::move(text));
     return count;
 }
 

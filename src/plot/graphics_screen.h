@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/mapped_file.h"
 #include "plot/bdf_font.h"
 #include "plot/picture_device.h"
 
@@ -120,6 +121,8 @@ public:
     double to_row(double y) const { return (y_top_ - y) * row_scale_; }
 
 private:
+    // Adds the fonts of a BDF collection text that outlives them; their number.
+    int add_fonts(std::string_view bdf_text);
     int best_font(const FontRequest& request) const;
     void draw_pixel_line(double c0, double r0, double c1, double r1);
 
@@ -132,7 +135,9 @@ private:
     // the last clearing, so entering the graphics mode need not clear again.
     std::unique_ptr<std::uint8_t[], FreeBytes> pixels_;
     bool blank_ = true;
+    // The texts that registered fonts read their glyphs from.
     std::vector<std::unique_ptr<std::string>> font_texts_;
+    std::vector<MappedFile> mapped_font_files_;
     std::vector<BdfFont> fonts_;
     std::vector<bool> broken_;
     int current_font_ = -1;

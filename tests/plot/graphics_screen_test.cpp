@@ -197,7 +197,11 @@ TEST(ScreenFontFiles, PathsThatAreNotFontFilesAreRefusedAtOnce) {
     }
     fs::copy_file(std::string(KELVORIN_TEST_SOURCE_DIR) + "/fonts/KELVORIN.FON", dir / "copy.fon");
     EXPECT_GT(screen.register_fonts((dir / "copy.fon").string()), 0);
+    // The glyphs are read from the registered file when a font is first
+    // selected, which still works once the file is gone.
     fs::remove_all(dir);
+    ASSERT_GE(screen.select_font("t'helv'h12w8b"), 0);
+    EXPECT_GT(screen.text_width_pixels("-1000"), 0);
 }
 
 }  // namespace
