@@ -28,6 +28,13 @@ for file in share/bash-completion/completions/kelvorin share/zsh/vendor-completi
   [ -f "$scratch/root/usr/$file" ] || { echo "FAIL: the package holds no /usr/$file"; exit 1; }
 done
 run_plot "$scratch/root/usr/bin/kelvorin" "$scratch/run" || exit 1
+[ -x "$scratch/root/usr/libexec/kelvorin/kelvorin-console" ] || {
+  echo "FAIL: the package holds no /usr/libexec/kelvorin/kelvorin-console"; exit 1; }
+said=$(TERM=dumb "$scratch/root/usr/bin/kelvorin" 2>&1 </dev/null)
+case $said in
+  *'the terminal "dumb" cannot place the cursor'*) ;;
+  *) echo "FAIL: the unpacked kelvorin did not start its console program: $said"; exit 1 ;;
+esac
 "$scratch/root/usr/bin/kelvorin-pclview" --help >/dev/null || { echo "FAIL: unpacked kelvorin-pclview --help"; exit 1; }
 echo "package $(basename "$package"): Depends: $depends"
 rm -rf "$scratch"

@@ -15,7 +15,7 @@ cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" || {
 mv "$scratch/prefix" "$scratch/moved"
 moved=$scratch/moved
 
-for file in bin/kelvorin bin/kelvorin-pclview share/kelvorin/KELVORIN.FON share/kelvorin/KELVORIN.LJF \
+for file in bin/kelvorin libexec/kelvorin/kelvorin-console bin/kelvorin-pclview share/kelvorin/KELVORIN.FON share/kelvorin/KELVORIN.LJF \
             share/man/man1/kelvorin.1 share/man/man1/kelvorin-pclview.1 \
             share/bash-completion/completions/kelvorin share/bash-completion/completions/kelvorin-pclview \
             share/zsh/vendor-completions/_kelvorin share/zsh/site-functions/_kelvorin \
@@ -62,5 +62,21 @@ if run_plot "$scratch/lonely/bin/kelvorin" "$scratch/without-data" >/dev/null; t
 fi
 grep -q "Unable to open KELVORIN.FON font file." "$scratch/without-data/stderr.txt" || {
   echo "FAIL: the missing font file was not reported:"; cat "$scratch/without-data/stderr.txt"; exit 1; }
+
+# The moved kelvorin starts the moved console program for the console (its
+# first check refuses a terminal that cannot place the cursor); the copy
+# without its installation says that it cannot find one.
+said=$(cd "$scratch" && TERM=dumb "$moved/bin/kelvorin" 2>&1 </dev/null)
+status=$?
+case $status:$said in
+  2:*'the terminal "dumb" cannot place the cursor'*) ;;
+  *) echo "FAIL: the moved kelvorin did not start its console program ($status): $said"; exit 1 ;;
+esac
+said=$(cd "$scratch" && TERM=dumb "$scratch/lonely/bin/kelvorin" 2>&1 </dev/null)
+status=$?
+case $status:$said in
+  1:*'cannot find the console program kelvorin-console'*) ;;
+  *) echo "FAIL: kelvorin without its console program said ($status): $said"; exit 1 ;;
+esac
 rm -rf "$scratch"
 echo "relocated install: plot and page as from the build tree"

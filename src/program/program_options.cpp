@@ -1,0 +1,151 @@
+#include "program/program_options.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+namespace kelvorin::program {
+
+const char* const kUsage =
+    "Usage: kelvorin [--batch [--quiet]] [--png|--svg|--pdf|--text PATTERN] [--size WxH]\n"
+    "                [--cells COLSxROWS] [--color[=WHEN]] [--classic] [--no-live] [command-file|-]\n"
+    "       kelvorin -h | --help | --version\n"
+    "\n"
+    "Interactive function plotter for the terminal.\n"
+    "\n"
+    "  command-file    command file to run after KELVORIN.INI (default extension .FUN);\n"
+    "                  - is standard input, the same as none\n"
+    "  --batch         no screen: commands from the file, then standard input;\n"
+    "                  messages to standard error; CALCULATE values and\n"
+    "                  tables to standard output;\n"
+    "                  exit status 0 when no command showed an error, else 1\n"
+    "  -q, --quiet     in batch mode show only error messages\n"
+    "  --png PATTERN   also write every plot as a PNG file (%d becomes the plot number,\n"
+    "                  - is standard output for one plot)\n"
+    "  --svg PATTERN   the same as an SVG file\n"
+    "  --pdf PATTERN   the same as a PDF file\n"
+    "  --text PATTERN  also write every plot as text: braille lines, plain title and\n"
+    "                  labels (- is standard output for every plot, a blank line\n"
+    "                  between them)\n"
+    "  --size WxH      size of those pictures in pixels (PDF: points), default 1280x960\n"
+    "  --cells COLSxROWS  size of the text plots in cells; default the terminal's\n"
+    "                  size when standard output is one, else 80x24\n"
+    "  --color[=WHEN]  colour in the text plots: auto (the default: on a terminal\n"
+    "                  when NO_COLOR is unset or empty), always or never\n"
+    "  --classic       show and write the 640 x 480, 16-colour graphics screen instead\n"
+    "                  of the smooth picture\n"
+    "  --no-live       do not keep the current plot beside the console on a\n"
+    "                  terminal larger than 80 x 25\n"
+    "  -h, --help      show this text\n"
+    "  --version       show the version\n"
+    "\n"
+    "The environment variable KELVORIN names a directory searched for files.\n"
+    "KELVORIN.INI runs first when found: in the current directory, the KELVORIN\n"
+    "directory, or $XDG_CONFIG_HOME/kelvorin (default ~/.config/kelvorin).\n"
+    "Bad usage, and a terminal that cannot place the cursor (TERM=dumb, unset\n"
+    "or unknown) without --batch, exit with status 2.\n";
+
+namespace {
+
+// --color=WHEN, with the other words GNU programs take for each.
+bool parse_colour_choice(const char* when, render::ColourChoice& choice) {
+    using render::ColourChoice;
+    const auto is = [when](std::initializer_list<const char*> words) {
+        for (const char* word : words) {
+            if (std::strcmp(when, word) == 0) return true;
+        }
+        return false;
+    };
+    if (is({"auto", "tty", "if-tty"})) choice = ColourChoice::automatic;
+    else if (is({"always", "yes", "force"})) choice = ColourChoice::always;
+    else if (is({"never", "no", "none"})) choice = ColourChoice::never;
+    else return false;
+    return true;
+}
+
+
+}  // namespace
+
+std::optional<int> parse_program_options(int argc, char** argv, ProgramOptions& options) {
+    bool command_file_named = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(arg, "--version") == 0) {
+            std::printf("Kelvorin %s\n", KELVORIN_VERSION_TEXT);
+            return 0;
+        }
+        if (std::strcmp(arg, "--batch") == 0) {
+            options.batch = true;
+        } else if (std::strcmp(arg, "--quiet") == 0 || std::strcmp(arg, "-q") == 0) {
+            options.quiet = true;
+        } else if (std::strcmp(arg, "--classic") == 0) {
+            options.pictures.classic = true;
+        } else if (std::strcmp(arg, "--png") == 0 || std::strcmp(arg, "--svg") == 0 || std::strcmp(arg, "--pdf") == 0 ||
+                   std::strcmp(arg, "--text") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(stderr, "kelvorin: %s needs a file name pattern\n", arg);
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            std::string& pattern = arg[2] == 'p' && arg[3] == 'n' ? options.png_pattern
+                                   : arg[2] == 's'                ? options.svg_pattern
+                                   : arg[2] == 't'                ? options.text_pattern
+                                                                  : options.pdf_pattern;
+            pattern = argv[++i];
+        } else if (std::strcmp(arg, "--cells") == 0) {
+            if (i + 1 >= argc || !render::parse_picture_size(argv[i + 1], options.pictures.text_columns,
+                                                                       options.pictures.text_rows,
+                                                                       render::kLargestTextSide)) {
+                std::fprintf(stderr, "kelvorin: --cells needs COLUMNSxROWS, each from 1 to %d\n",
+                             render::kLargestTextSide);
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            ++i;
+        } else if (std::strcmp(arg, "--color") == 0 || std::strncmp(arg, "--color=", 8) == 0) {
+            if (!parse_colour_choice(arg[7] == '=' ? arg + 8 : "always", options.pictures.text_colour)) {
+                std::fprintf(stderr, "kelvorin: --color takes auto, always or never, not '%s'\n", arg + 8);
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+        } else if (std::strcmp(arg, "--no-live") == 0) {
+            options.live = false;
+        } else if (std::strcmp(arg, "--size") == 0) {
+            if (i + 1 >= argc ||
+                !render::parse_picture_size(argv[i + 1], options.pictures.width, options.pictures.height)) {
+                std::fprintf(stderr, "kelvorin: --size needs WIDTHxHEIGHT, each from 1 to %d\n",
+                             render::kLargestSide);
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            ++i;
+        } else if (arg[0] == '-' && arg[1] != '\0') {
+            std::fprintf(stderr, "kelvorin: unknown option %s\n", arg);
+            std::fputs(kUsage, stderr);
+            return 2;
+        } else if (!command_file_named) {
+            command_file_named = true;
+            // "-" is standard input, whose lines are read anyway after a command file.
+            if (std::strcmp(arg, "-") != 0) options.command_file = arg;
+        }
+        // Further command-file arguments are ignored.
+    }
+    // Two pictures on standard output would run together into one stream
+    // that no reader can take apart.
+    int to_standard_output = 0;
+    for (const std::string* pattern :
+         {&options.png_pattern, &options.svg_pattern, &options.pdf_pattern, &options.text_pattern})
+        if (*pattern == "-") ++to_standard_output;
+    if (to_standard_output > 1) {
+        std::fputs("kelvorin: only one picture format can be written to standard output (-)\n", stderr);
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    return std::nullopt;
+}
+
+}  // namespace kelvorin::program

@@ -1,0 +1,28 @@
+// The command line of kelvorin and of kelvorin-console, which take the same
+// options: what they are, the usage text and the reading of them.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "render/plot_files.h"
+
+namespace kelvorin::program {
+
+struct ProgramOptions {
+    bool batch = false;
+    bool quiet = false;
+    std::string png_pattern, svg_pattern, pdf_pattern, text_pattern;
+    render::PictureFileOptions pictures;
+    bool live = true;
+    std::optional<std::string> command_file;
+};
+
+extern const char* const kUsage;
+
+// Reads the command line into options. The exit status when the program is
+// done already: 0 after --help or --version, 2 after bad usage (a message
+// and the usage on standard error); nothing when it goes on.
+std::optional<int> parse_program_options(int argc, char** argv, ProgramOptions& options);
+
+}  // namespace kelvorin::program
