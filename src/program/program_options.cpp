@@ -63,7 +63,6 @@ bool parse_colour_choice(const char* when, render::ColourChoice& choice) {
     return true;
 }
 
-
 }  // namespace
 
 std::optional<int> parse_program_options(int argc, char** argv, ProgramOptions& options) {

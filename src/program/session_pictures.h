@@ -14,8 +14,8 @@
 
 namespace kelvorin::program {
 
-// The picture files of a session: the smooth renderer finds its font by the
-// session's font search and says once when it cannot.
+// The smooth renderer finds its font by the session's font search and says
+// once when it cannot.
 class SessionPictures {
 public:
     explicit SessionPictures(const ProgramOptions& options) : options_(options) {}
@@ -37,8 +37,8 @@ private:
         return session_->font_search.find(render::kSmoothFontFile, FontKind::screen);
     }};
     render::PlotFileWriter writer_{renderer_, options_.pictures, [this](const Message& message) {
-                                                   if (session_ != nullptr) session_->messages.show_message(message);
-                                               }};
+        if (session_ != nullptr) session_->messages.show_message(message);
+    }};
 };
 
 }  // namespace kelvorin::program
