@@ -34,39 +34,48 @@ constexpr std::size_t kBandBytes = std::size_t{2} << 20;
 bool write_banded_png(SmoothRenderer& renderer, const plot::PlotPicture& picture, int width, int height,
                       std::FILE* out) {
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
-    if (stride <= 0) return false;
-    // Each band after the first also draws the row before it, which the
-    // deflater compares its first row with.
-    const int band_height =
-        std::clamp(static_cast<int>(kBandBytes / static_cast<std::size_t>(stride)), std::min(height, 2), height);
-    cairo_surface_t* band = create_picture_surface(width, band_height);
-    if (band == nullptr) return false;
+    const std::vector<RowBand> bands = png_row_bands(width, height);
+    if (stride <= 0 || bands.empty()) return false;
+    const auto row_bytes = static_cast<std::size_t>(stride);
+    const int band_height = bands.front().end - bands.front().first;
+    cairo_surface_t* surface = create_picture_surface(width, band_height);
+    if (surface == nullptr) return false;
     const std::shared_ptr<const PreparedPicture> prepared = renderer.prepare(picture, width, height);
-    unsigned char* pixels = cairo_image_surface_get_data(band);
-    int first = 0, end = 0;  // the picture's rows in the band: [first, end)
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    // The last row of the band before, as it went into the stream.
+    std::vector<unsigned char> row_written(row_bytes);
+    std::size_t next_band = 0;
+    int first = 0;  // the picture's row at the top of the surface
     bool drawn = true;
     const auto row_at = [&](int y) -> const unsigned char* {
-        if (y >= end) {
-            first = y > 0 ? y - 1 : 0;
-            end = std::min(height, first + band_height);
+        if (next_band < bands.size() && y >= bands[next_band].first + (next_band > 0 ? 1 : 0)) {
+            const RowBand band = bands[next_band++];
             if (y > 0) {
+                std::memcpy(row_written.data(), pixels + static_cast<std::size_t>(y - 1 - first) * row_bytes, row_bytes);
                 // Back to black for the next band; the fresh surface was black.
-                cairo_surface_flush(band);
-                std::memset(pixels, 0, static_cast<std::size_t>(stride) * static_cast<std::size_t>(band_height));
-                cairo_surface_mark_dirty(band);
+                cairo_surface_flush(surface);
+                std::memset(pixels, 0, row_bytes * static_cast<std::size_t>(band_height));
+                cairo_surface_mark_dirty(surface);
             }
-            cairo_t* cr = cairo_create(band);
+            first = band.first;
+            cairo_t* cr = cairo_create(surface);
             cairo_translate(cr, 0, -first);
-            renderer.draw_rows(cr, *prepared, first, end);
+            renderer.draw_rows(cr, *prepared, band.first, band.end);
             drawn = drawn && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
             cairo_destroy(cr);
-            cairo_surface_flush(band);
+            cairo_surface_flush(surface);
+            // The band's top row is drawn again only to be compared with
+            // the band's first row, and Cairo may shade it a step apart from
+            // the row the band before wrote: the deflater must compare with
+            // the row it wrote, or a row equal to the redrawn one would come
+            // out as the written one.
+            if (y > 0) std::memcpy(pixels, row_written.data(), row_bytes);
         }
-        return pixels + static_cast<std::size_t>(y - first) * static_cast<std::size_t>(stride);
+        return pixels + static_cast<std::size_t>(y - first) * row_bytes;
     };
     PictureDeflater deflater;
     const PictureDeflater::Stream data = deflater.deflate_cairo(row_at, width, height, stride, RowFilterByte::png);
-    cairo_surface_destroy(band);
+    cairo_surface_destroy(surface);
     PngLayout layout;
     layout.width = width;
     layout.height = height;
@@ -89,6 +98,19 @@ bool draw_on(cairo_surface_t* surface, SmoothRenderer& renderer, const plot::Plo
 }
 
 }  // namespace
+
+std::vector<RowBand> png_row_bands(int width, int height) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    if (stride <= 0 || height <= 0) return {};
+    const int band_height =
+        std::clamp(static_cast<int>(kBandBytes / static_cast<std::size_t>(stride)), std::min(height, 2), height);
+    std::vector<RowBand> bands{{0, band_height}};
+    while (bands.back().end < height) {
+        const int first = bands.back().end - 1;
+        bands.push_back({first, std::min(height, first + band_height)});
+    }
+    return bands;
+}
 
 bool write_smooth_picture(SmoothRenderer& renderer, const plot::PlotPicture& picture, plot::PictureFormat format,
                           int width, int height, std::FILE* out) {

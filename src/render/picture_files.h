@@ -8,12 +8,22 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "plot/graphics_screen.h"
 #include "plot/picture_output.h"
 #include "render/smooth_renderer.h"
 
 namespace kelvorin::render {
+
+// The bands of rows a smooth PNG of width x height is drawn in, top to
+// bottom, each on a surface of about a large page: [first, end) of each,
+// every band after the first starting on the last row of the band before
+// (drawn again for the deflater to compare the band's first row with).
+struct RowBand {
+    int first, end;
+};
+std::vector<RowBand> png_row_bands(int width, int height);
 
 bool write_smooth_picture(SmoothRenderer& renderer, const plot::PlotPicture& picture, plot::PictureFormat format,
                           int width, int height, std::FILE* out);

@@ -1,23 +1,30 @@
 // A picture drawn in bands side by side must have exactly the pixels of the
 // same picture drawn whole, also on surfaces kept from earlier pictures,
 // and the worker pool that shares out the bands must run every part once,
-// also after an exception.
+// also after an exception. A PNG drawn a band at a time must hold every row
+// as the band that owns it drew it.
 #include <pthread.h>
 #include <signal.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <thread>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "core/worker_pool.h"
 #include "plot/plot_session.h"
+#include "render/picture_deflate.h"
+#include "render/picture_files.h"
 #include "render/smooth_renderer.h"
 
 namespace kelvorin::render {
@@ -88,6 +95,64 @@ TEST(BandedRender, BandsDrawnSideBySideHaveThePixelsOfTheWholePicture) {
                 EXPECT_TRUE(same_pixels(reference, kept, width))
                     << "plot " << k << " at " << width << "x" << height << " on " << pool->threads() << " threads";
             }
+        }
+    }
+}
+
+// The PNG's rows, decoded, and the rows each of its bands draws on a
+// surface of its own, taken from the band that owns them: the top row a
+// band draws again only for the deflater to compare with must never take
+// the place of the row the band before wrote. At 3000 x 3000 the second
+// plot below redraws a band's top row a shade apart from the row written
+// before it while the band's next row equals the redrawn one.
+TEST(BandedPng, EveryRowIsTheOneItsBandDrew) {
+    plot_test::PlotSession two_plots;
+    for (const char* line : {"NUMPOINTS 2000", "Y1=SIN(3*X)*12", "Y2=COS(X)*10", "Y3=X", "Y4=SIN(40*X)*14",
+                             "TITLE Bands of rows", "GRID ON", "PLOT", "Y1=TAN(X)", "Y2=1/X", "Y3=", "Y4=",
+                             "DOMAIN -7,7", "PLOT"})
+        two_plots.run({line});
+    std::vector<plot::PlotPicture> plots = pictures();
+    plots.push_back(two_plots.driver().picture());
+    SmoothRenderer renderer([] { return std::optional<std::string>(kFontPath); });
+    for (const auto& [width, height] : {std::pair{3000, 3000}, std::pair{777, 2001}}) {
+        const std::vector<RowBand> bands = png_row_bands(width, height);
+        ASSERT_GT(bands.size(), 1u);
+        for (std::size_t k = 0; k < plots.size(); ++k) {
+            char* bytes = nullptr;
+            std::size_t size = 0;
+            std::FILE* memory = open_memstream(&bytes, &size);
+            ASSERT_NE(memory, nullptr);
+            const bool written = write_smooth_picture(renderer, plots[k], plot::PictureFormat::png, width, height, memory);
+            std::fclose(memory);
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            const bool read = written && png_image_begin_read_from_memory(&image, bytes, size);
+            image.format = PNG_FORMAT_RGB;
+            std::vector<std::uint8_t> decoded(read ? PNG_IMAGE_SIZE(image) : 0);
+            const bool finished = read && png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr);
+            std::free(bytes);
+            ASSERT_TRUE(finished) << "plot " << k << " at " << width << "x" << height;
+
+            const std::shared_ptr<const PreparedPicture> prepared = renderer.prepare(plots[k], width, height);
+            const std::size_t row_bytes = 3 * static_cast<std::size_t>(width);
+            std::vector<std::uint8_t> expected(row_bytes * static_cast<std::size_t>(height));
+            for (std::size_t b = 0; b < bands.size(); ++b) {
+                const RowBand band = bands[b];
+                cairo_surface_t* surface = create_picture_surface(width, band.end - band.first, false);
+                cairo_t* cr = cairo_create(surface);
+                cairo_translate(cr, 0, -band.first);
+                renderer.draw_rows(cr, *prepared, band.first, band.end);
+                cairo_destroy(cr);
+                cairo_surface_flush(surface);
+                const int own = b > 0 ? 1 : 0;  // the rows the band writes start below its redrawn top row
+                const int rows = band.end - band.first - own;
+                cairo_rows_to_rgb(cairo_image_surface_get_data(surface) + own * cairo_image_surface_get_stride(surface),
+                                  cairo_image_surface_get_stride(surface), width, rows,
+                                  expected.data() + static_cast<std::size_t>(band.first + own) * row_bytes,
+                                  static_cast<std::size_t>(rows) * row_bytes);
+                cairo_surface_destroy(surface);
+            }
+            EXPECT_TRUE(same_pixels(expected, decoded, width)) << "plot " << k << " at " << width << "x" << height;
         }
     }
 }
