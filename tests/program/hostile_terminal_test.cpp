@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -53,14 +54,16 @@ public:
     // Reads output until it holds text (after from), or the time is up.
     bool wait_for(const std::string& text, std::size_t from = 0, int seconds = 10) {
         const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+        // A quiet spell is no end: a slow start (under the sanitizers,
+        // kelvorin starting kelvorin-console) may print nothing for a while.
         while (output.find(text, from) == std::string::npos) {
-            if (Clock::now() > end || !read_some(100)) return false;
+            if (Clock::now() > end || read_some(100) == Read::closed) return false;
         }
         return true;
     }
     // Reads until nothing has come for quiet_ms.
     void settle(int quiet_ms = 300) {
-        while (read_some(quiet_ms)) {
+        while (read_some(quiet_ms) == Read::some) {
         }
     }
     void type(const std::string& bytes) {
@@ -100,14 +103,18 @@ public:
     std::string output;
 
 private:
-    bool read_some(int timeout_ms) {
+    enum class Read { some, none_yet, closed };
+    Read read_some(int timeout_ms) {
         pollfd pfd{fd_, POLLIN, 0};
-        if (poll(&pfd, 1, timeout_ms) <= 0) return false;
+        const int ready = poll(&pfd, 1, timeout_ms);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) return Read::none_yet;
+        if (ready < 0) return Read::closed;
         char buffer[65536];
         const ssize_t n = read(fd_, buffer, sizeof buffer);
-        if (n <= 0) return false;
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return Read::none_yet;
+        if (n <= 0) return Read::closed;
         output.append(buffer, static_cast<std::size_t>(n));
-        return true;
+        return Read::some;
     }
 
     int fd_ = -1;
