@@ -1,5 +1,5 @@
 // Memory for the few big buffers of a plot: the recorded picture's steps,
-// the computed points, the prepared drawing and the deflate stream. A
+// the computed points and the prepared drawing. A
 // buffer of at least kLargeBufferBytes gets a mapping of its own, rounded
 // up to whole large pages (2 MiB) and asked for in large pages; where the
 // system gives them, the buffer is ready after one page fault instead of
