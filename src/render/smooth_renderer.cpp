@@ -1,10 +1,6 @@
 #include "render/smooth_renderer.h"
 
-#include <cairo-ft.h>
 #include <cairo.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
 
 #include <sys/mman.h>
 
@@ -77,9 +73,9 @@ namespace {
 // needs, so that the axes, ticks and grid stay sharp.
 class PreparingDevice : public plot::PictureDevice {
 public:
-    // ft_face is the FreeType face of out's Cairo face, or both are null.
-    PreparingDevice(PreparedPicture& out, FT_Face ft_face)
-        : out_(out), ft_face_(ft_face), unit_(out.area.width / kScreenColumns) {
+    // font draws out's face, or both are null.
+    PreparingDevice(PreparedPicture& out, SmoothFont* font)
+        : out_(out), font_(font), unit_(out.area.width / kScreenColumns) {
         set_line_weight(1);
     }
 
@@ -148,7 +144,7 @@ public:
         stroke();
         const double em = box.em / plot::PlotPicture::kHeightUnits * out_.area.height;
         const double box_width = box.width / plot::PlotPicture::kWidthUnits * out_.area.width;
-        const double advance = text_advance(text) * em;
+        const double advance = font_->advance(text) * em;
         // The text fills the box across as the screen font filled it; a
         // small difference in advance is taken up by stretching, a larger
         // one by centring in the box.
@@ -279,21 +275,6 @@ private:
     }
     static constexpr double kFarAway = 1.0e6;
 
-    // The advance of Latin-1 text at a size of 1, as Cairo lays it out
-    // with hinted metrics off: the sum of the glyphs' design advances. Read
-    // from the font's metrics table, without loading (and hinting) each
-    // glyph's outline as Cairo's text extents would at every size, which
-    // was the larger part of the cost of drawing a label.
-    double text_advance(std::string_view text) const {
-        FT_Pos total = 0;
-        for (unsigned char c : text) {
-            FT_Fixed advance = 0;
-            if (FT_Get_Advance(ft_face_, FT_Get_Char_Index(ft_face_, c), FT_LOAD_NO_SCALE, &advance) == 0)
-                total += advance;
-        }
-        return ft_face_->units_per_EM > 0 ? static_cast<double>(total) / ft_face_->units_per_EM : 0.0;
-    }
-
     // Text bytes are Latin-1 codes; Cairo takes UTF-8.
     static std::string latin1_to_utf8(std::string_view text) {
         std::string out;
@@ -309,7 +290,7 @@ private:
     }
 
     PreparedPicture& out_;
-    FT_Face ft_face_;
+    SmoothFont* font_;
     double unit_;
     int color_ = -1;
     double width_ = 0, snapped_width_ = 1;
@@ -470,13 +451,6 @@ void paint(cairo_t* cr, const PreparedPicture& prepared, bool target_is_black, c
 
 }  // namespace
 
-struct SmoothRenderer::Font {
-    cairo_font_face_t* face = nullptr;
-    // The FreeType face Cairo draws from, which lives as long as face.
-    FT_Face ft_face = nullptr;
-    ~Font() { cairo_font_face_destroy(face); }
-};
-
 PictureArea picture_area(int width, int height) {
     PictureArea area;
     area.width = std::min<double>(width, height * plot::PlotPicture::kAspect);
@@ -571,48 +545,9 @@ struct SmoothRenderer::Bands {
     }
 };
 
-SmoothRenderer::SmoothRenderer(FontFinder find_font) : find_font_(std::move(find_font)) {}
+SmoothRenderer::SmoothRenderer(FontFinder find_font) : font_(std::move(find_font)) {}
 
 SmoothRenderer::~SmoothRenderer() = default;
-
-const SmoothRenderer::Font* SmoothRenderer::font() {
-    if (font_tried_) return font_.get();
-    font_tried_ = true;
-    const std::optional<std::string> path = find_font_ ? find_font_() : std::nullopt;
-    if (!path) {
-        font_failure_ = msg::kUnableToOpenFontFile(kSmoothFontFile);
-        return nullptr;
-    }
-    // The FreeType face must outlive Cairo's face, which Cairo may keep in
-    // its caches: both go with the last reference, through the user data.
-    struct FreeTypeFace {
-        FT_Library library = nullptr;
-        FT_Face face = nullptr;
-        ~FreeTypeFace() {
-            if (face != nullptr) FT_Done_Face(face);
-            if (library != nullptr) FT_Done_FreeType(library);
-        }
-    };
-    auto freetype = std::make_unique<FreeTypeFace>();
-    if (FT_Init_FreeType(&freetype->library) != 0 ||
-        FT_New_Face(freetype->library, path->c_str(), 0, &freetype->face) != 0) {
-        font_failure_ = msg::kUnableToReadFontFile(path->c_str());
-        return nullptr;
-    }
-    cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(freetype->face, 0);
-    static const cairo_user_data_key_t kFreeTypeKey{};
-    const cairo_status_t status = cairo_font_face_set_user_data(
-        face, &kFreeTypeKey, freetype.get(), [](void* data) { delete static_cast<FreeTypeFace*>(data); });
-    if (status != CAIRO_STATUS_SUCCESS) {
-        cairo_font_face_destroy(face);
-        font_failure_ = msg::kUnableToReadFontFile(path->c_str());
-        return nullptr;
-    }
-    font_ = std::make_unique<Font>();
-    font_->face = face;
-    font_->ft_face = freetype.release()->face;
-    return font_.get();
-}
 
 std::shared_ptr<const PreparedPicture> SmoothRenderer::prepare(const plot::PlotPicture& picture, int width,
                                                                int height) {
@@ -631,9 +566,8 @@ void SmoothRenderer::prepare_into(PreparedPicture& prepared, const plot::PlotPic
     prepared.texts.clear();
     prepared.area = picture_area(width, height);
     prepared.background = picture.background();
-    const Font* font = picture.texts().empty() ? nullptr : this->font();
-    prepared.face = font ? font->face : nullptr;
-    PreparingDevice device(prepared, font ? font->ft_face : nullptr);
+    prepared.face = picture.texts().empty() ? nullptr : font_.face();
+    PreparingDevice device(prepared, prepared.face ? &font_ : nullptr);
     picture.replay(device);
     device.stroke();
 }

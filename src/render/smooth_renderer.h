@@ -18,6 +18,7 @@
 
 #include "core/message_catalogue.h"
 #include "plot/plot_picture.h"
+#include "render/smooth_font.h"
 
 namespace kelvorin {
 class WorkerPool;
@@ -28,12 +29,9 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace kelvorin::render {
 
-inline constexpr char kSmoothFontFile[] = "DejaVuSans.ttf";
 // The largest width or height drawn.
 inline constexpr int kLargestSide = 16384;
 
-// Where the TTF file is, or nothing when it cannot be found.
-using FontFinder = std::function<std::optional<std::string>()>;
 
 // Rows [first, end) of a target, in its pixels.
 struct DeviceRows {
@@ -96,20 +94,16 @@ public:
     void set_workers(WorkerPool* workers) { workers_ = workers; }
 
     // Set once loading the font failed: the message that says so.
-    const std::optional<Message>& font_failure() const { return font_failure_; }
+    const std::optional<Message>& font_failure() const { return font_.failure(); }
+    // The font the texts are drawn in, which also measures them.
+    SmoothFont& font() { return font_; }
 
 private:
-    struct Font;
     struct Bands;
-    // The font, loaded on first use; null when it cannot be.
-    const Font* font();
     bool render_bands(const plot::PlotPicture& picture, int width, int height, std::vector<std::uint8_t>& rgb);
     void prepare_into(PreparedPicture& prepared, const plot::PlotPicture& picture, int width, int height);
 
-    FontFinder find_font_;
-    std::unique_ptr<Font> font_;
-    bool font_tried_ = false;
-    std::optional<Message> font_failure_;
+    SmoothFont font_;
     WorkerPool* workers_ = nullptr;
     std::unique_ptr<Bands> bands_;
 };
