@@ -8,7 +8,8 @@ namespace kelvorin::program {
 
 const char* const kUsage =
     "Usage: kelvorin [--batch [--quiet]] [--png|--svg|--pdf|--text PATTERN] [--size WxH]\n"
-    "                [--cells COLSxROWS] [--color[=WHEN]] [--classic] [--no-live] [command-file|-]\n"
+    "                [--cells COLSxROWS] [--color[=WHEN]] [--theme dark|light|auto] [--classic]\n"
+    "                [--no-live] [command-file|-]\n"
     "       kelvorin -h | --help | --version\n"
     "\n"
     "Interactive function plotter for the terminal.\n"
@@ -32,8 +33,11 @@ const char* const kUsage =
     "                  size when standard output is one, else 80x24\n"
     "  --color[=WHEN]  colour in the text plots: auto (the default: on a terminal\n"
     "                  when NO_COLOR is unset or empty), always or never\n"
+    "  --theme THEME   the background plots are drawn on: dark, light, or auto (the\n"
+    "                  default: the terminal's own in the console, light for\n"
+    "                  picture files, dark shades for text plots)\n"
     "  --classic       show and write the 640 x 480, 16-colour graphics screen instead\n"
-    "                  of the smooth picture\n"
+    "                  of the picture laid out for its size\n"
     "  --no-live       do not keep the current plot beside the console on a\n"
     "                  terminal larger than 80 x 25\n"
     "  -h, --help      show this text\n"
@@ -111,6 +115,19 @@ std::optional<int> parse_program_options(int argc, char** argv, ProgramOptions& 
                 std::fputs(kUsage, stderr);
                 return 2;
             }
+        } else if (std::strcmp(arg, "--theme") == 0 || std::strncmp(arg, "--theme=", 8) == 0) {
+            const char* value = arg[7] == '=' ? arg + 8 : i + 1 < argc ? argv[++i] : "";
+            if (std::strcmp(value, "dark") == 0) {
+                options.theme = plot::Theme::dark;
+            } else if (std::strcmp(value, "light") == 0) {
+                options.theme = plot::Theme::light;
+            } else if (std::strcmp(value, "auto") == 0) {
+                options.theme.reset();
+            } else {
+                std::fprintf(stderr, "kelvorin: --theme takes dark, light or auto, not '%s'\n", value);
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
         } else if (std::strcmp(arg, "--no-live") == 0) {
             options.live = false;
         } else if (std::strcmp(arg, "--size") == 0) {
@@ -144,6 +161,10 @@ std::optional<int> parse_program_options(int argc, char** argv, ProgramOptions& 
         std::fputs(kUsage, stderr);
         return 2;
     }
+    // Picture files are light unless asked otherwise (documents, web
+    // pages); text plots keep the bright shades of a dark terminal.
+    options.pictures.theme = options.pictures.classic ? plot::Theme::classic : options.theme.value_or(plot::Theme::light);
+    options.pictures.text_theme = options.pictures.classic ? plot::Theme::dark : options.theme.value_or(plot::Theme::dark);
     return std::nullopt;
 }
 

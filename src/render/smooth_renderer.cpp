@@ -30,10 +30,7 @@ constexpr double kScreenColumns = plot::GraphicsScreen::kWidth;
 // grid (weight 1), a little heavier for axes and curves (weight 3).
 double line_width_in_screen_pixels(int weight) { return std::clamp(0.55 + 0.4 * weight, 0.8, 4.0); }
 
-void set_palette_color(cairo_t* cr, int index) {
-    const plot::Rgb& c = plot::vga_color(index);
-    cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
-}
+void set_rgb(cairo_t* cr, const plot::Rgb& c) { cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
 
 // Device rows a drawing is painted on: all, or [first, end).
 using PaintedRows = std::optional<DeviceRows>;
@@ -44,7 +41,7 @@ using PaintedRows = std::optional<DeviceRows>;
 // picture can be painted more than once (a band of rows at a time) with the
 // curve merging and line snapping done only once.
 struct PreparedPicture {
-    enum class Op : std::uint8_t { colour, line_style, move, line, stroke, text };
+    enum class Op : std::uint8_t { colour, line_style, move, line, stroke, text, box_corner, box };
     struct Step {
         Op op;
         int index;      // colour: palette index; line_style: 1 for square caps; text: texts index
@@ -56,7 +53,9 @@ struct PreparedPicture {
         double em;
     };
     PictureArea area;
-    int background = 0;
+    // The picture's units over the area, and its colours.
+    plot::PictureGeometry geometry;
+    const plot::Palette* palette = &plot::Palette::of(plot::Theme::classic);
     cairo_font_face_t* face = nullptr;
     std::vector<Step, LargeBufferAllocator<Step>> steps;
     std::vector<Text> texts;
@@ -75,7 +74,10 @@ class PreparingDevice : public plot::PictureDevice {
 public:
     // font draws out's face, or both are null.
     PreparingDevice(PreparedPicture& out, SmoothFont* font)
-        : out_(out), font_(font), unit_(out.area.width / kScreenColumns) {
+        : out_(out),
+          font_(font),
+          unit_(out.geometry.fitted ? out.geometry.line_unit * out.area.width / out.geometry.width
+                                    : out.area.width / kScreenColumns) {
         set_line_weight(1);
     }
 
@@ -142,8 +144,8 @@ public:
         text = text.substr(0, text.find('\0'));
         if (out_.face == nullptr || text.empty() || box.em <= 0) return;
         stroke();
-        const double em = box.em / plot::PlotPicture::kHeightUnits * out_.area.height;
-        const double box_width = box.width / plot::PlotPicture::kWidthUnits * out_.area.width;
+        const double em = box.em / out_.geometry.height * out_.area.height;
+        const double box_width = box.width / out_.geometry.width * out_.area.width;
         const double advance = font_->advance(text) * em;
         // The text fills the box across as the screen font filled it; a
         // small difference in advance is taken up by stretching, a larger
@@ -155,6 +157,16 @@ public:
         const double left = to_x(box.left) + 0.5 * (box_width - advance * stretch);
         out_.texts.push_back(std::move(prepared));
         out_.add(PreparedPicture::Op::text, static_cast<int>(out_.texts.size() - 1), left, to_y(box.top - box.ascent));
+        continuing_ = false;
+    }
+
+    // The legend's box: filled with the background over what lies under it,
+    // framed in the current colour by a thin line.
+    void box(double left, double bottom, double right, double top) override {
+        stroke();
+        out_.add(PreparedPicture::Op::box_corner, 0, to_x(left), to_y(top));
+        out_.add(PreparedPicture::Op::box, 0, to_x(right), to_y(bottom));
+        mode_ = Mode::unset;
         continuing_ = false;
     }
 
@@ -267,11 +279,10 @@ private:
     // context in an error state.
     static double within_range(double v) { return std::clamp(v, -kFarAway, kFarAway); }
     double to_x(double x) const {
-        return within_range(out_.area.left + x / plot::PlotPicture::kWidthUnits * out_.area.width);
+        return within_range(out_.area.left + x / out_.geometry.width * out_.area.width);
     }
     double to_y(double y) const {
-        return within_range(out_.area.top +
-                            (plot::PlotPicture::kHeightUnits - y) / plot::PlotPicture::kHeightUnits * out_.area.height);
+        return within_range(out_.area.top + (out_.geometry.height - y) / out_.geometry.height * out_.area.height);
     }
     static constexpr double kFarAway = 1.0e6;
 
@@ -373,13 +384,13 @@ void paint(cairo_t* cr, const PreparedPicture& prepared, bool target_is_black, c
     // A fresh picture surface is already black: painting it again would
     // write (and first fault in) every page of it, 11 MB at 1920 x 1440,
     // where the lines touch only some of them.
-    const plot::Rgb& background = plot::vga_color(prepared.background);
+    const plot::Rgb& background = prepared.palette->background();
     if (!target_is_black || background.r != 0 || background.g != 0 || background.b != 0) {
         if (band != nullptr) {
             cairo_rectangle(cr, 0, band->rows.first, kLargestSide, band->rows.end - band->rows.first);
             cairo_clip(cr);
         }
-        set_palette_color(cr, prepared.background);
+        set_rgb(cr, background);
         cairo_paint(cr);
     }
     // On pixels, lines are rasterised with Cairo's fast anti-aliasing (a
@@ -399,14 +410,37 @@ void paint(cairo_t* cr, const PreparedPicture& prepared, bool target_is_black, c
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    double line_width = 0, at_y = 0;
+    double line_width = 0, at_y = 0, corner_x = 0, corner_y = 0;
+    int colour = 15;
     bool straight = false;
     using Op = PreparedPicture::Op;
     for (const PreparedPicture::Step& step : prepared.steps) {
         switch (step.op) {
             case Op::colour:
-                set_palette_color(cr, step.index);
+                colour = step.index;
+                set_rgb(cr, prepared.palette->color(colour));
                 break;
+            case Op::box_corner:
+                corner_x = step.x;
+                corner_y = step.y;
+                break;
+            case Op::box: {
+                const double x = std::round(corner_x), y = std::round(corner_y);
+                const double w = std::round(step.x) - x, h = std::round(step.y) - y;
+                if (!outside(culled, y, y + h, 2)) {
+                    cairo_rectangle(cr, x, y, w, h);
+                    set_rgb(cr, background);
+                    cairo_fill(cr);
+                    cairo_set_line_width(cr, 1);
+                    cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
+                    set_rgb(cr, prepared.palette->color(colour));
+                    cairo_stroke(cr);
+                    cairo_set_line_width(cr, line_width);
+                    if (band != nullptr) band->touch(y, y + h, 2);
+                }
+                cairo_new_path(cr);
+                break;
+            }
             case Op::line_style:
                 cairo_set_line_cap(cr, step.index == 1 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_ROUND);
                 cairo_set_line_width(cr, step.x);
@@ -451,10 +485,11 @@ void paint(cairo_t* cr, const PreparedPicture& prepared, bool target_is_black, c
 
 }  // namespace
 
-PictureArea picture_area(int width, int height) {
+PictureArea picture_area(int width, int height, double aspect) {
     PictureArea area;
-    area.width = std::min<double>(width, height * plot::PlotPicture::kAspect);
-    area.height = area.width / plot::PlotPicture::kAspect;
+    if (!(aspect > 0)) aspect = plot::PlotPicture::kAspect;
+    area.width = std::min<double>(width, height * aspect);
+    area.height = std::min<double>(height, area.width / aspect);
     area.left = std::floor(0.5 * (width - area.width));
     area.top = std::floor(0.5 * (height - area.height));
     return area;
@@ -564,8 +599,11 @@ void SmoothRenderer::prepare_into(PreparedPicture& prepared, const plot::PlotPic
     // and a few strokes.
     prepared.steps.reserve(2 * picture.steps().size() + 64);
     prepared.texts.clear();
-    prepared.area = picture_area(width, height);
-    prepared.background = picture.background();
+    prepared.geometry = picture.geometry();
+    prepared.palette = &plot::Palette::of(prepared.geometry.theme);
+    // A fitted picture was laid out for this target and covers all of it.
+    prepared.area = prepared.geometry.fitted ? PictureArea{0, 0, static_cast<double>(width), static_cast<double>(height)}
+                                             : picture_area(width, height, prepared.geometry.aspect());
     prepared.face = picture.texts().empty() ? nullptr : font_.face();
     PreparingDevice device(prepared, prepared.face ? &font_ : nullptr);
     picture.replay(device);

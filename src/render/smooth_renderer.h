@@ -1,12 +1,12 @@
-// SmoothRenderer: draws a recorded PlotPicture with Cairo at any size, the
-// way the graphics screen draws it but anti-aliased: lines widths and text
-// sizes grow with the picture, so it looks the same at 640 x 480 and at
-// 2560 x 1920. The picture keeps its 4:3 shape, as large as fits and centred
-// on the background colour (black); nothing is drawn outside it. Text is
-// DejaVu Sans from the bundled TTF file, loaded with FreeType the first time
-// text is drawn, fitted to the box the screen font gave it. Without the font
-// file the lines are still drawn and font_failure() says why the text is
-// missing.
+// SmoothRenderer: draws a recorded PlotPicture with Cairo, anti-aliased,
+// in the colours of its theme. A fitted picture (laid out for its target)
+// covers the whole target; a classic one is drawn the way the graphics
+// screen draws it at any size, its line widths and text sizes growing with
+// the picture, keeping its 4:3 shape, as large as fits and centred on black;
+// nothing is drawn outside it. Text is DejaVu Sans from the bundled TTF
+// file (SmoothFont), fitted to the box the picture gives it. Without the
+// font file the lines are still drawn and font_failure() says why the text
+// is missing.
 #pragma once
 
 #include <cstdint>
@@ -42,11 +42,13 @@ struct DeviceRows {
 // painted any number of times.
 struct PreparedPicture;
 
-// Where the 4:3 picture lies in a width x height target, in its pixels.
+// Where a picture of the given shape (width over height; the classic 4:3
+// by default) lies in a width x height target, in its pixels: as large as
+// fits, centred.
 struct PictureArea {
     double left = 0, top = 0, width = 0, height = 0;
 };
-PictureArea picture_area(int width, int height);
+PictureArea picture_area(int width, int height, double aspect = 4.0 / 3.0);
 
 // A black RGB24 image surface of width x height pixels, null when it cannot
 // be made. Its memory is asked for in large pages unless large_pages is

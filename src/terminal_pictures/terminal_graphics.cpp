@@ -1,5 +1,7 @@
 #include "terminal_pictures/terminal_graphics.h"
 
+#include "plot/palette.h"
+
 #include <chafa.h>
 
 #include <algorithm>
@@ -78,6 +80,13 @@ TerminalGraphics choose_graphics(PictureMode from_environment, const TmuxState& 
     }
     graphics.cell_width = cell.width;
     graphics.cell_height = cell.height;
+    if (answers.background_known) {
+        const plot::Rgb background{static_cast<std::uint8_t>(answers.background_red),
+                                   static_cast<std::uint8_t>(answers.background_green),
+                                   static_cast<std::uint8_t>(answers.background_blue)};
+        graphics.light_background =
+            plot::contrast_ratio(background, {0, 0, 0}) > plot::contrast_ratio(background, {255, 255, 255});
+    }
     if (!worth_querying(tmux)) return graphics;
     if (answers.kitty_graphics || from_environment == PictureMode::Kitty) graphics.mode = PictureMode::Kitty;
     else if (from_environment == PictureMode::Iterm2) graphics.mode = PictureMode::Iterm2;

@@ -22,6 +22,9 @@ struct TerminalGraphics {
     bool through_tmux = false;
     // One cell in pixels as the terminal answered; 0 when it did not.
     int cell_width = 0, cell_height = 0;
+    // The terminal answered with a light background colour (one on which
+    // black stands out more than white); false when dark or unanswered.
+    bool light_background = false;
 };
 
 // The image mode chafa finds from an environment ("NAME=value" entries;

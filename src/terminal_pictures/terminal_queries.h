@@ -1,6 +1,8 @@
 // Asking the terminal what it can show: its text area and cell size in
 // pixels (XTWINOPS `CSI 14 t`, `CSI 16 t`), sixel graphics (primary device
-// attributes listing 4) and kitty graphics (the kitty query answered OK).
+// attributes listing 4), kitty graphics (the kitty query answered OK) and
+// its background colour (OSC 11, answered `OSC 11 ; rgb:R/G/B`, each of 1
+// to 4 hex digits).
 //
 // The queries end with `CSI c`, which every terminal answers: once that
 // answer has come, nothing more will, so a terminal that ignores the other
@@ -28,6 +30,9 @@ struct TerminalAnswers {
     bool device_attributes = false;
     bool sixel = false;
     bool kitty_graphics = false;
+    // The background colour, 8 bits a channel, when answered.
+    bool background_known = false;
+    int background_red = 0, background_green = 0, background_blue = 0;
 };
 
 // The queries, in the order they are sent, `CSI c` last.
@@ -56,6 +61,7 @@ private:
     void take_string(char byte);
     void answer_control_sequence(std::string_view parameters, char final_byte);
     void answer_string_sequence(char kind, std::string_view body);
+    void answer_background(std::string_view body);
 
     TerminalAnswers answers_;
     State state_ = State::Ground;

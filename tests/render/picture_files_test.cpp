@@ -7,6 +7,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "plot/palette.h"
 #include <png.h>
 
 #include "support/scratch_files.h"
@@ -90,12 +92,14 @@ TEST(PictureFiles, BatchWritesEveryFormatAtTheChosenSize) {
         ASSERT_TRUE(png.ok()) << name;
         EXPECT_EQ(png.width(), 800);
         EXPECT_EQ(png.height(), 600);
-        EXPECT_GT(png.count(0, 0, 0, 0, 600), 300000) << "black background";
+        EXPECT_GT(png.count(255, 255, 255, 0, 600), 300000) << "a light background";
         EXPECT_GT(png.count(0, 170, 0, 0, 600), 200) << "the curve in green";
     }
-    // The title (light grey) in the top band of the first plot only.
-    EXPECT_GT(Png(read_file(run.dir / "p-1.png")).count(170, 170, 170, 0, 60), 100);
-    EXPECT_EQ(Png(read_file(run.dir / "p-2.png")).count(170, 170, 170, 0, 600), 0);
+    // The title (grey, darkened to stand out on white) in the top band of
+    // the first plot only.
+    const plot::Rgb grey = plot::Palette::of(plot::Theme::light).color(7);
+    EXPECT_GT(Png(read_file(run.dir / "p-1.png")).count(grey.r, grey.g, grey.b, 0, 60), 40);
+    EXPECT_EQ(Png(read_file(run.dir / "p-2.png")).count(grey.r, grey.g, grey.b, 0, 600), 0);
 
     const std::string svg = read_file(run.dir / "p-1.svg");
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
