@@ -24,6 +24,16 @@ constexpr double kHalfPi = 1.5707963267948966;
 #define ROUTINE(call)                                                                                \
     +[]([[maybe_unused]] double a, [[maybe_unused]] double b, [[maybe_unused]] double c, double& value, \
         [[maybe_unused]] Messages& messages) { return (call); }
+// Folding's value routine for the elliptic integrals: the value the routine
+// delivers whether or not it succeeded (a failing one has shown its own
+// message and delivers 0), so the expression still compiles.
+#define DELIVERED(call)                                                                              \
+    +[]([[maybe_unused]] double a, [[maybe_unused]] double b, [[maybe_unused]] double c, double& value, \
+        [[maybe_unused]] Messages& messages) {                                                       \
+        value = 0.0;                                                                                 \
+        static_cast<void>(call);                                                                     \
+        return true;                                                                                 \
+    }
 #define REFUSES(condition) \
     +[]([[maybe_unused]] double a, [[maybe_unused]] double b, [[maybe_unused]] double c) { return (condition); }
 
@@ -118,12 +128,16 @@ constexpr std::array<BuiltinEntry, 46> kTable = {{
     {"COT", F::Cot, 1, "COT(x) -- Cotangent.", rule(cotangent, {}, {CompileError::CotInfinite, &msg::kCotInfinite})},
     {"CSC", F::Csc, 1, "CSC(X) -- Cosecant.", rule(cosecant, {}, {CompileError::CscInfinite, &msg::kCscInfinite})},
     {"DEG", F::Deg, 1, "DEG(x) -- Radians to degrees.", rule(VALUE(a * 57.29577951308232))},
-    {"EI1", F::Ei1, 2, "EI1(alpha,phi) -- Elliptic kind 1.", rule(ROUTINE(elliptic_first(a, b, value, messages)))},
-    {"EI2", F::Ei2, 2, "EI2(alpha,phi) -- Elliptic kind 2.", rule(ROUTINE(elliptic_second(a, b, value, messages)))},
+    {"EI1", F::Ei1, 2, "EI1(alpha,phi) -- Elliptic kind 1.",
+     rule(ROUTINE(elliptic_first(a, b, value, messages)), {}, {}, DELIVERED(elliptic_first(a, b, value, messages)))},
+    {"EI2", F::Ei2, 2, "EI2(alpha,phi) -- Elliptic kind 2.",
+     rule(ROUTINE(elliptic_second(a, b, value, messages)), {}, {}, DELIVERED(elliptic_second(a, b, value, messages)))},
     {"EIC1", F::Eic1, 1, "EIC1(alpha) -- Complete elliptic 1.",
-     rule(ROUTINE(complete_elliptic_first(a, value, messages)))},
+     rule(ROUTINE(complete_elliptic_first(a, value, messages)), {}, {},
+          DELIVERED(complete_elliptic_first(a, value, messages)))},
     {"EIC2", F::Eic2, 1, "EIC2(alpha) -- Complete elliptic 2.",
-     rule(ROUTINE(complete_elliptic_second(a, value, messages)))},
+     rule(ROUTINE(complete_elliptic_second(a, value, messages)), {}, {},
+          DELIVERED(complete_elliptic_second(a, value, messages)))},
     {"ERF", F::Erf, 1, "ERF(x) -- Standard error function.", rule(VALUE(error_function(a, messages)))},
     {"EXP", F::Exp, 1, "EXP(x) -- e raised to power.", rule(VALUE(std::exp(a)))},
     {"FAC", F::Fac, 1, "FAC(x) -- x factorial (x!).",
@@ -178,6 +192,7 @@ constexpr std::array<BuiltinEntry, 46> kTable = {{
 
 #undef VALUE
 #undef ROUTINE
+#undef DELIVERED
 #undef REFUSES
 
 constexpr int kLastCode = 44;

@@ -240,11 +240,10 @@ CompiledExpression ExpressionCompiler::compile_expression(char* text, bool whole
         if (token && token->kind != NodeKind::End) state.compile_error = CompileError::InvalidExpression;
         free_expression(token);
     }
-    // Messages shown while folding are held until the compilation's outcome
-    // is known: passed on when it succeeds and dropped when it fails, so a
-    // failed compilation shows exactly one message.
-    MessageLog held;
-    FoldContext fold{state.compile_error, held, {}};
+    // Messages of folding (BETAI's and GAMMALN's warnings, the value
+    // routines' own) are shown as folding meets them; the compilation's
+    // error, if any, follows them.
+    FoldContext fold{state.compile_error, messages_};
     if (whole_text || parsed) {
         // Decision: trees deeper than this are refused; folding and evaluation recurse on the depth.
         if (tree_depth(tree) > kMaxTreeDepth) {
@@ -260,15 +259,10 @@ CompiledExpression ExpressionCompiler::compile_expression(char* text, bool whole
         free_expression(tree);
         // Only the first message of a failed compilation is shown.
         if (!state.message_shown) {
-            if (state.compile_error == CompileError::AlreadyShown) {
-                if (fold.failure) messages_.show_message(*fold.failure);
-            } else {
-                report_compile_error(static_cast<int>(state.compile_error));
-            }
+            report_compile_error(static_cast<int>(state.compile_error));
         }
         return {};
     }
-    held.pass_on(messages_);
     return CompiledExpression(tree);
 }
 

@@ -29,9 +29,9 @@ std::int32_t truncate_to_int32(double value) {
 }
 
 // Computes a built-in function of constant arguments with the checks
-// folding makes; false leaves the node a Call. The value routine's messages
-// are held until its outcome is known: passed on with a value, and the last
-// one becomes the compilation's failure when the routine gives none.
+// folding makes; false leaves the node a Call. Messages of the checks and
+// of the value routine are shown at once, as folding meets them, even when
+// the compilation fails later.
 bool fold_function(const BuiltinEntry& entry, double a, double b, double c, double& value,
                    FoldContext& context) {
     const BuiltinRule& rule = entry.rule;
@@ -45,20 +45,12 @@ bool fold_function(const BuiltinEntry& entry, double a, double b, double c, doub
         context.error = check.fold_error;
         return false;
     }
-    MessageLog capture;
     value = 0.0;
     const BuiltinValue compute = rule.fold_value ? rule.fold_value : rule.value;
-    if (compute(a, b, c, value, capture)) {
-        capture.pass_on(context.messages);
-        return true;
-    }
-    if (rule.no_value.fold_error != CompileError::None) {
-        context.error = rule.no_value.fold_error;
-    } else {
-        context.error = CompileError::AlreadyShown;
-        context.failure.reset();
-        if (!capture.entries().empty()) context.failure = capture.entries().back().message;
-    }
+    if (compute(a, b, c, value, context.messages)) return true;
+    // A routine without a compile error of its own has shown its message.
+    context.error =
+        rule.no_value.fold_error != CompileError::None ? rule.no_value.fold_error : CompileError::AlreadyShown;
     return false;
 }
 

@@ -6,8 +6,6 @@
 // rows in builtin_functions.h. Nodes are folded in place.
 #pragma once
 
-#include <optional>
-
 #include "core/messages.h"
 #include "expr/compile_errors.h"
 #include "expr/expression.h"
@@ -16,8 +14,7 @@ namespace kelvorin::expr {
 
 struct FoldContext {
     CompileError& error;   // the compilation's error, overwritten by each new error
-    Messages& messages;    // where the value routines' messages go
-    std::optional<Message> failure;  // the message of an AlreadyShown error set here
+    Messages& messages;    // where the checks' and value routines' messages go, at once
 };
 
 // Returns the node that replaces `node` (the same node, folded in place).

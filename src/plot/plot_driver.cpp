@@ -49,7 +49,8 @@ bool PlotDriver::prepare_plot(const PlotView& view) {
 }
 
 void PlotDriver::scale_for_table(int tick_mode) {
-    init_plot_area(context_.frame, context_.settings);
+    // Only a plot lays out the plot area: the table's scaling (and its
+    // trace) works in the area of the last plot, as the plot left it.
     compute_scaling(context_.frame, context_.settings, context_.points, tick_mode != 0, trace());
 }
 

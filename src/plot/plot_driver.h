@@ -102,7 +102,8 @@ public:
     // writes no files or trace.
     void draw_view_frame(const std::optional<DataPoint>& marker);
 
-    // TAB: the scaling of a plot for the point table, with its trace.
+    // TAB: the scaling of a plot for the point table, with its trace, in
+    // the plot area of the last plot (an empty one before the first).
     void scale_for_table(int tick_mode);
 
     int register_plot_fonts();

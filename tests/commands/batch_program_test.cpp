@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "commands/harness.h"
 
@@ -98,6 +100,48 @@ TEST(BatchProgram, CalculatedValuesGoToStandardOutput) {
     EXPECT_EQ(run.out.substr(run.out.size() - 7), "\n1E-05\n") << run.out;
     EXPECT_EQ(run.err.find("6.28319"), std::string::npos);
     EXPECT_NE(run.err.find("divide by zero"), std::string::npos) << run.err;
+}
+
+// Folding shows the messages of the functions it computes as it meets them,
+// before the compilation's error; a failed elliptic integral still folds, to
+// the 0 it delivered, so a definition holding one is kept.
+TEST(BatchProgram, FoldingMessagesComeFirstAndEllipticDefinitionsAreKept) {
+    TemporaryDirectory dir;
+    const ProgramRun run = run_kelvorin(
+        {"--batch"}, "CALC GAMMALN(1/0)\nCALC BETAI(2,1,1)+SQRT(-1)\nCALC EIC1(PI/2)\nY=EIC1(PI/2)+X\nNUM 2\nTAB\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "Invalid argument to gammln function\nAttempt to divide by zero\n"
+              "Invalid x value for BETAI function\nSquare root of negative number\n"
+              "Invalid argument to EIC1 function\nInvalid argument to EIC1 function\n");
+    EXPECT_EQ(run.out,
+              "0\n"
+              "\nPoint        X            Y1     "
+              "\n-----   -----------   -----------\n"
+              "   0          0.000         0.000\n"
+              "   1          6.283         6.283\n");
+}
+
+// TAB's scaling uses the plot area that the last plot laid out (and its axes
+// moved), not one laid out again for today's settings: after a plot with a
+// title, the title's removal leaves the area 110 x 73 units.
+TEST(BatchProgram, TableTraceUsesTheLastPlotsArea) {
+    TemporaryDirectory dir;
+    const ProgramRun run = run_kelvorin({"--batch"}, "Y=SIN(X)\nDB ON\nTITLE abc\nPLOT\nTITLE\nTAB\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::array<double, 4>> windows;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::array<double, 4> w{};
+        if (std::sscanf(line.c_str(), "xwinmin=%lf, xwinmax=%lf, ywinmin=%lf, ywinmax=%lf", &w[0], &w[1], &w[2],
+                        &w[3]) == 4)
+            windows.push_back(w);
+    }
+    ASSERT_EQ(windows.size(), 2u) << run.out;
+    for (const auto& w : windows) {
+        EXPECT_NEAR(w[1] - w[0], 110.0, 1e-6) << run.out;
+        EXPECT_NEAR(w[3] - w[2], 73.0, 1e-6) << run.out;
+    }
 }
 
 // A line cut by a length limit never runs its cut text: here a SAVE would

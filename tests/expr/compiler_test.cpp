@@ -131,14 +131,55 @@ INSTANTIATE_TEST_SUITE_P(Folding, FailsWith, ::testing::Values(
     // Folding refuses a negative Chebyshev order with the evaluator's message.
     FailCase{"T(-1,0.5)", "Arg 1 (order) negative for Chebyshev function"},
     FailCase{"CHEBY(-0.5,0.5)", "Arg 1 (order) negative for Chebyshev function"},
-    // A failed elliptic integral has no value: the compilation fails with its message.
-    FailCase{"EIC1(PI/2)", "Invalid argument to EIC1 function"},
-    FailCase{"EI1(PI/2,2)", "Invalid argument to EIC1 function"},
-    // A failed compilation shows one message: warnings of folding are dropped,
-    // and nothing follows a message shown with details.
-    FailCase{"BETAI(2,1,1)+1/0", "Attempt to divide by zero"},
-    FailCase{"1/0=", "Invalid item in expression: '='"},
-    FailCase{"GAMMALN(0)+FOO(1)", "Unrecognized function name: 'FOO'"}));
+    // Nothing follows a message shown with details.
+    FailCase{"1/0=", "Invalid item in expression: '='"}));
+
+// Messages of folding are shown as folding meets them, in order, and the
+// compilation's own error follows them when it fails.
+TEST_F(CompilerTest, FoldingMessagesAreShownWhenFoldingMeetsThem) {
+    struct Case {
+        const char* text;
+        bool compiles;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"GAMMALN(1/0)", false, {"Invalid argument to gammln function", "Attempt to divide by zero"}},
+        {"GAMMALN(0)+1/0", false, {"Invalid argument to gammln function", "Attempt to divide by zero"}},
+        {"BETAI(2,1,1)+SQRT(-1)", false, {"Invalid x value for BETAI function", "Square root of negative number"}},
+        {"BETAI(2,1,1)+GAMMALN(0)", true, {"Invalid x value for BETAI function", "Invalid argument to gammln function"}},
+        // Parsing comes before folding: its message is shown first.
+        {"GAMMALN(0)+FOO(1)", false, {"Unrecognized function name: 'FOO'", "Invalid argument to gammln function"}},
+    };
+    for (const Case& c : cases) {
+        CompiledExpression e = compile(c.text);
+        EXPECT_EQ(static_cast<bool>(e), c.compiles) << c.text;
+        EXPECT_EQ(log(), c.messages) << c.text;
+    }
+}
+
+// An elliptic integral whose routine fails shows the routine's message, and
+// the expression still compiles with the value it delivered (0).
+TEST_F(CompilerTest, FailedEllipticIntegralsStillFold) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (const Case& c : {Case{"EIC1(PI/2)", "Invalid argument to EIC1 function"},
+                          Case{"EI1(PI/2,2)", "Invalid argument to EIC1 function"},
+                          Case{"EIC2((-1)^0.5)", "Invalid argument to EIC2 function"},
+                          Case{"EI1((-1)^0.5,1)", "Invalid first argument to EI1 function"},
+                          Case{"EI2((-1)^0.5,1)", "Invalid first argument to EI2 function"}}) {
+        CompiledExpression e = compile(c.text);
+        ASSERT_TRUE(e) << c.text;
+        EXPECT_TRUE(e.is_constant()) << c.text;
+        EXPECT_EQ(e.constant_value(), 0.0) << c.text;
+        EXPECT_EQ(log(), std::vector<std::string>{c.message}) << c.text;
+    }
+    CompiledExpression plus_x = compile("EIC1(PI/2)+X");
+    ASSERT_TRUE(plus_x);
+    EXPECT_FALSE(plus_x.is_constant());
+    EXPECT_EQ(log(), std::vector<std::string>{"Invalid argument to EIC1 function"});
+}
 
 TEST_F(CompilerTest, ValueRoutineWarningsStillCompile) {
     struct Case {

@@ -1,9 +1,10 @@
 // Random texts of up to 203 characters: each either compiles or fails with
-// exactly one message, and a compiled one evaluates or fails with exactly
-// one message. Run under the sanitizers this also checks that no text reads
+// exactly one error message (besides the warnings folding showed on its
+// way), and a compiled one evaluates or fails with exactly one message. Run under the sanitizers this also checks that no text reads
 // or writes out of bounds, leaks, or recurses without bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -27,6 +28,15 @@ const std::set<std::string> kWarnings = {
     "Invalid x value for betai function", "Invalid argument to gammp", "x is negative in gser",
     "a too large or itmax too small in routine gser", "a too large, itmax too small in gcf",
 };
+
+// Folding also takes the value a failing elliptic integral delivers, after
+// its message.
+bool is_folding_warning(const std::string& text) {
+    static const std::set<std::string> kElliptic = {
+        "Invalid first argument to EI1 function", "Invalid first argument to EI2 function",
+        "Invalid argument to EIC1 function", "Invalid argument to EIC2 function"};
+    return kWarnings.count(text) > 0 || kElliptic.count(text) > 0;
+}
 
 std::string random_text(std::mt19937& generator) {
     static constexpr const char* kPieces[] = {
@@ -118,11 +128,14 @@ TEST(Robustness, RandomTextsCompileOrGiveExactlyOneMessage) {
         ASSERT_TRUE(position >= buffer.data() && position < buffer.data() + buffer.size()) << original;
         if (!e) {
             const bool blank = original.find_first_not_of(" \t") == std::string::npos;
-            EXPECT_EQ(messages.log().size(), blank ? 0u : 1u) << '"' << original << '"';
+            const auto errors = std::count_if(messages.log().begin(), messages.log().end(),
+                                              [](const std::string& text) { return !is_folding_warning(text); });
+            EXPECT_EQ(errors, blank ? 0 : 1) << '"' << original << '"';
             continue;
         }
         ++compiled;
-        for (const std::string& text : messages.log()) EXPECT_TRUE(kWarnings.count(text)) << original << ": " << text;
+        for (const std::string& text : messages.log())
+            EXPECT_TRUE(is_folding_warning(text)) << original << ": " << text;
         for (double x : {-2.0, 0.0, 0.5, 3.0}) {
             messages.clear_log();
             double result = 0;
