@@ -105,6 +105,7 @@ TEST(LivePlotSignature, ChangesExactlyWhenThePlotWould) {
     const Case cases[] = {
         {"Y2=COS(X)", true},  {"P1 3", true},         {"DOMAIN -1,1", true}, {"NUMPOINTS 50", true},
         {"GRID ON", true},    {"TITLE T", true},      {"AXES OFF", true},    {"Y2=", true},
+        {"LEGEND OFF", true},
         {"LIST ON", false},   {"PRINT ON", false},    {"REM nothing", false}, {"COLORBORDER RED", false},
     };
     PlotSession p;
