@@ -68,7 +68,8 @@ LaidOutTicks choose_axis_ticks(double low, double high, double length, bool acro
         const double first = std::ceil(low / step - 1e-9), last = std::floor(high / step + 1e-9);
         if (last - first + 1 > kMostTicks) continue;
         std::vector<double> values;
-        for (double k = first; k <= last; ++k) values.push_back(k * step);
+        // A tick at zero is 0, not -0.
+        for (double k = first; k <= last; ++k) values.push_back(k * step + 0.0);
         std::vector<std::string> labels = tick_label_texts(values, step, span);
         std::vector<TextSize> sizes;
         double extent = 0;
