@@ -282,7 +282,9 @@ FittedLayout lay_out_fitted(const PlotRequest& request, const DataRanges& data, 
         }
         for (std::size_t i = 0; i < yt.values.size(); ++i) {
             const double y = layout.mapping.to_y(yt.values[i]);
-            const double top = cells ? snap_up(y, gy) : y + yt.sizes[i].height / 2;
+            // In cells, the row whose dots hold the tick (one on a row's
+            // lower edge belongs to the row above it).
+            const double top = cells ? (std::floor(y / gy) + 1) * gy : y + yt.sizes[i].height / 2;
             keep(place(yt.labels[i], TextRole::label, s.axes_color, layout.left - y_label_gap - yt.sizes[i].width, top,
                        yt.sizes[i], m));
         }
@@ -380,12 +382,17 @@ void draw_fitted(PlotPicture& picture, const FittedLayout& layout, const PlotReq
         picture.set_part(PicturePart::axes);
         picture.set_color(s.axes_color);
         picture.set_line_weight(1);
-        // Thin lines through zero where it lies inside.
-        if (map.x.low < 0 && map.x.high > 0) {
+        // Thin lines through zero where it lies well inside (not beside an
+        // axis, where it would only double it).
+        const auto well_inside = [](const AxisMap& axis) {
+            const double margin = 0.05 * (axis.high - axis.low);
+            return axis.low + margin < 0 && axis.high - margin > 0;
+        };
+        if (well_inside(map.x)) {
             picture.move_to(map.to_x(0), bottom);
             picture.line_to(map.to_x(0), top);
         }
-        if (map.y.low < 0 && map.y.high > 0) {
+        if (well_inside(map.y)) {
             picture.move_to(left, map.to_y(0));
             picture.line_to(right, map.to_y(0));
         }
