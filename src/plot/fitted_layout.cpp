@@ -1,6 +1,7 @@
 #include "plot/fitted_layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "plot/plot_curves.h"
@@ -126,19 +127,29 @@ double length_inside(double x0, double y0, double x1, double y1, const Rect& r) 
     return t1 > t0 ? (t1 - t0) * std::hypot(dx, dy) : 0;
 }
 
-// How much of the curves lies in the rectangle.
-double coverage(const PlotRequest& request, const PointBuffer& points, const PlotMapping& map, const Rect& r) {
+// How much of the curves lies in each of the four rectangles, in one pass
+// over the points: each segment is mapped once and measured only against
+// the rectangles its bounds meet.
+std::array<double, 4> coverages(const PlotRequest& request, const PointBuffer& points, const PlotMapping& map,
+                                const std::array<Rect, 4>& rects) {
     const PlotSettings& s = request.settings;
-    double covered = 0;
-    auto polyline = [&](int count, int xc, int yc) {
-        for (int i = 1; i < count; ++i) {
-            const auto a = static_cast<std::size_t>(i - 1), b = static_cast<std::size_t>(i);
-            const double x0 = map.to_x(points.x_values[a][static_cast<std::size_t>(xc)]);
-            const double y0 = map.to_y(points.y_values[a][static_cast<std::size_t>(yc)]);
-            const double x1 = map.to_x(points.x_values[b][static_cast<std::size_t>(xc)]);
-            const double y1 = map.to_y(points.y_values[b][static_cast<std::size_t>(yc)]);
-            if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))
-                covered += length_inside(x0, y0, x1, y1, r);
+    std::array<double, 4> covered{};
+    auto polyline = [&](int count, std::size_t xc, std::size_t yc) {
+        double x0 = 0, y0 = 0;
+        for (int i = 0; i < count; ++i) {
+            const auto row = static_cast<std::size_t>(i);
+            const double x1 = map.to_x(points.x_values[row][xc]), y1 = map.to_y(points.y_values[row][yc]);
+            if (i > 0 && std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) {
+                const double low_x = std::min(x0, x1), high_x = std::max(x0, x1);
+                const double low_y = std::min(y0, y1), high_y = std::max(y0, y1);
+                for (std::size_t k = 0; k < rects.size(); ++k) {
+                    const Rect& r = rects[k];
+                    if (high_x < r.left || low_x > r.right || high_y < r.bottom || low_y > r.top) continue;
+                    covered[k] += length_inside(x0, y0, x1, y1, r);
+                }
+            }
+            x0 = x1;
+            y0 = y1;
         }
     };
     if (s.plot_kind == kKindData) {
@@ -148,7 +159,7 @@ double coverage(const PlotRequest& request, const PointBuffer& points, const Plo
     const int count = std::clamp(s.numpoints, 0, kMaxPoints);
     for (int k = 0; k < kFunctionSlots; ++k) {
         if (!s.functions[static_cast<std::size_t>(k)].defined()) continue;
-        polyline(count, s.plot_kind == kKindCartesian ? 0 : k, k);
+        polyline(count, s.plot_kind == kKindCartesian ? 0 : static_cast<std::size_t>(k), static_cast<std::size_t>(k));
     }
     return covered;
 }
@@ -310,24 +321,22 @@ FittedLayout lay_out_fitted(const PlotRequest& request, const DataRanges& data, 
         if (widest > 0 && width + 2 * margin_x <= area_width && height + 2 * margin_y <= area_height * 0.8) {
             const double l = layout.left + margin_x + (cells ? gx : 0), r2 = layout.right - margin_x;
             const double b = layout.bottom + margin_y + (cells ? gy : 0), t = layout.top - margin_y;
-            const Rect corners[] = {
+            // Top right, top left, bottom right, bottom left: the first
+            // that the curves cover least.
+            std::array<Rect, 4> corners = {{
                 {snap_down(r2 - width, gx), snap_down(t - height, gy), 0, 0},
                 {snap_up(l, gx), snap_down(t - height, gy), 0, 0},
                 {snap_down(r2 - width, gx), snap_up(b, gy), 0, 0},
                 {snap_up(l, gx), snap_up(b, gy), 0, 0},
-            };
-            double least = 0;
-            int best = -1;
-            for (int c = 0; c < 4; ++c) {
-                Rect box = corners[c];
+            }};
+            for (Rect& box : corners) {
                 box.right = box.left + width;
                 box.top = box.bottom + height;
-                const double covered = coverage(request, points, layout.mapping, box);
-                if (best < 0 || covered < least - 1e-9) {
-                    best = c;
-                    least = covered;
-                }
             }
+            const std::array<double, 4> covered = coverages(request, points, layout.mapping, corners);
+            int best = 0;
+            for (int c = 1; c < 4; ++c)
+                if (covered[static_cast<std::size_t>(c)] < covered[static_cast<std::size_t>(best)] - 1e-9) best = c;
             const Rect& chosen = corners[best];
             layout.legend_left = chosen.left;
             layout.legend_bottom = chosen.bottom;

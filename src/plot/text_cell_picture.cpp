@@ -55,11 +55,19 @@ int dark_cell_color(int index) {
     return index & 7;
 }
 
-TextCellPicture::TextCellPicture(int columns, int rows, double cell_aspect)
-    : columns_(std::max(columns, 0)), rows_(std::max(rows, 0)), cell_aspect_(cell_aspect) {
-    if (!(cell_aspect_ > 0.05 && cell_aspect_ < 20)) cell_aspect_ = 0.5;
+TextCellPicture::TextCellPicture(int columns, int rows, double cell_aspect) { reset(columns, rows, cell_aspect); }
+
+void TextCellPicture::reset(int columns, int rows, double cell_aspect) {
+    columns_ = std::max(columns, 0);
+    rows_ = std::max(rows, 0);
+    cell_aspect_ = cell_aspect > 0.05 && cell_aspect < 20 ? cell_aspect : 0.5;
     fit_classic();
-    cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+    cells_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), RawCell{});
+    part_ = PicturePart::curves;
+    color_ = 15;
+    units_across_ = 140.0;
+    units_down_ = 100.0;
+    light_ = false;
 }
 
 void TextCellPicture::begin_picture(const PictureGeometry& geometry) {
@@ -128,13 +136,21 @@ void TextCellPicture::draw_dots(double x0, double y0, double x1, double y1) {
     const int width = plot_columns_ * kDotsAcross, height = plot_rows_ * kDotsDown;
     if (width == 0 || height == 0) return;
     x0 -= left, x1 -= left, y0 -= top, y1 -= top;
-    if (!clip_segment(x0, y0, x1, y1, width, height)) return;
+    // A curve of thousands of points is mostly segments within one dot,
+    // inside the plot: those need neither clipping nor a walk.
+    const bool inside = x0 >= 0 && x0 < width && y0 >= 0 && y0 < height && x1 >= 0 && x1 < width && y1 >= 0 &&
+                        y1 < height;
+    if (!inside && !clip_segment(x0, y0, x1, y1, width, height)) return;
     auto dot = [](double v, int size) { return std::clamp(static_cast<int>(std::floor(v)), 0, size - 1); };
     const int ax = dot(x0, width), ay = dot(y0, height);
     const int bx = dot(x1, width), by = dot(y1, height);
     // The grid is dotted, every other dot, so that at a few dots between
     // its lines it still reads as a grid and not as a solid fill.
     const bool dotted = part_ == PicturePart::grid;
+    if (ax == bx && ay == by) {
+        if (!dotted || (ax + ay) % 2 == 0) set_dot(left + ax, top + ay);
+        return;
+    }
     walk_line(ax, ay, bx, by, LineTies::toward_end, [&](int x, int y) {
         if (!dotted || (x + y) % 2 == 0) set_dot(left + x, top + y);
     });

@@ -42,6 +42,8 @@ class TextCellPicture : public PictureDevice {
 public:
     // cell_aspect: a cell's width over its height (0.5 when not known).
     TextCellPicture(int columns, int rows, double cell_aspect = 0.5);
+    // Empties the picture for a grid of this size, keeping its memory.
+    void reset(int columns, int rows, double cell_aspect = 0.5);
 
     void begin_picture(const PictureGeometry& geometry) override;
     void set_part(PicturePart part) override { part_ = part; }
@@ -88,8 +90,8 @@ private:
     void fit_classic();
     void fit_all();
 
-    int columns_, rows_;
-    double cell_aspect_;
+    int columns_ = 0, rows_ = 0;
+    double cell_aspect_ = 0.5;
     int left_ = 0, top_ = 0, plot_columns_ = 0, plot_rows_ = 0;
     // The picture's units across and down.
     double units_across_ = 140.0, units_down_ = 100.0;

@@ -162,9 +162,9 @@ std::string TerminalPresenter::render_plot(plot::PlotRecorder& plot, const CellA
         const plot::CellTextMeasure cells;
         if (!plot.record(plot::text_cell_target(area.columns, area.rows, cell_aspect, cells, theme()), recorded_))
             return {};
-        plot::TextCellPicture picture(area.columns, area.rows, cell_aspect);
-        recorded_.replay(picture);
-        return text_cells_to_ansi(picture, area.top, area.left);
+        cells_.reset(area.columns, area.rows, cell_aspect);
+        recorded_.replay(cells_);
+        return text_cells_to_ansi(cells_, area.top, area.left);
     }
     if (wants_classic()) {
         const plot::GraphicsScreen* screen = plot.classic_screen();

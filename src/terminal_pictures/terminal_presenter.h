@@ -28,6 +28,7 @@
 #include "terminal_pictures/sixel_image.h"
 #include "terminal_pictures/terminal_graphics.h"
 #include "plot/plot_picture.h"
+#include "plot/text_cell_picture.h"
 #include "plot/plot_sink.h"
 #include "render/smooth_renderer.h"
 
@@ -127,6 +128,8 @@ private:
     render::SmoothRenderer* smooth_renderer_ = nullptr;
     std::optional<plot::Theme> theme_;
     plot::PlotPicture recorded_;
+    // The text cells of the last picture, kept for the next one.
+    plot::TextCellPicture cells_{0, 0};
     std::vector<std::uint8_t> screen_rgb_;
     WorkerPool* workers_ = nullptr;
     std::optional<SixelEncoder> sixel_encoder_;
