@@ -12,6 +12,10 @@ namespace {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
+// An unknown shares a dependent column's indeterminacy when its weight in
+// that column (columns of unit length) is above this.
+constexpr double kShareTolerance = 1e-6;
+
 // The rotation (c, s) with c*a + s*b = hypot(a, b) and c*b - s*a = 0,
 // computed from the smaller ratio so that nothing overflows.
 void givens(double a, double b, double& c, double& s) {
@@ -177,9 +181,21 @@ UnknownVector inverse_normal_diagonal(const TriangularRows& rows, double relativ
             inverse(i, k) = -sum / scaled(i, i);
         }
     }
+    // Each trailing column t is, to within the tolerance, R11 w plus
+    // nothing: the unknowns with a part in w share t's indeterminacy (for
+    // P1*P2*X both P1 and P2 have it, not only the one pivoted last).
+    std::array<bool, kMaxUnknowns> undetermined{};
+    for (int t = rank; t < n; ++t) {
+        undetermined[at(t)] = true;
+        for (int i = 0; i < rank; ++i) {
+            double w = 0.0;
+            for (int k = i; k < rank; ++k) w += inverse(i, k) * scaled(k, t);
+            if (std::fabs(w) > kShareTolerance) undetermined[at(i)] = true;
+        }
+    }
     for (int j = 0; j < n; ++j) {
         const int unknown = permutation[at(j)];
-        if (j >= rank) {
+        if (undetermined[at(j)]) {
             result[at(unknown)] = std::numeric_limits<double>::quiet_NaN();
             continue;
         }

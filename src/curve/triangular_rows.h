@@ -74,9 +74,9 @@ PivotedFactor pivot_if_singular(const TriangularRows& rows);
 
 // The diagonal of (J^T J)^-1, in the unknowns' own order, from the factor
 // of J: the squared standard errors of a fit, divided by the residual
-// variance. An unknown that the columns cannot tell apart from the others
-// (the columns, each scaled to unit length, are dependent to within
-// relative_tolerance) gets NaN.
+// variance. Where the columns, each scaled to unit length, are dependent to
+// within relative_tolerance, every unknown with a part in the dependence
+// gets NaN: the system does not tell it apart from the others.
 UnknownVector inverse_normal_diagonal(const TriangularRows& rows, double relative_tolerance);
 
 }  // namespace kelvorin
