@@ -297,7 +297,8 @@ FitResult fit_least_squares(const FitRequest& request) {
     const UnknownVector start = residuals.start();
 
     if (count == 0) return with_values(FitOutcome::no_points, fitted, start);
-    const ParameterSet unused = request.fitted & ~(request.function ? parameters_used(*request.function) : ParameterSet());
+    const ParameterSet used = request.function ? parameters_used(*request.function) : ParameterSet();
+    const ParameterSet unused = request.fitted & ~used;
     if (unused.any()) {
         FitResult result = with_values(FitOutcome::parameter_not_used, fitted, start);
         for (int p = 0; p < 10 && result.unused_parameter < 0; ++p)
@@ -333,7 +334,8 @@ FitResult fit_least_squares(const FitRequest& request) {
     result.residual_sum_of_squares = solved.norm * solved.norm;
     if (result.outcome != FitOutcome::converged || n == 0) return result;
 
-    const TriangularRows factor = solved.factor_at_u ? solved.factor : residuals.linearize(solved.u, Differences::central);
+    const TriangularRows factor =
+        solved.factor_at_u ? solved.factor : residuals.linearize(solved.u, Differences::central);
     const UnknownVector inverse = inverse_normal_diagonal(factor, kRankTolerance);
     if (count == fitted.size()) return result;  // no degrees of freedom: the errors stay NaN
     // s * sqrt(inverse) with s = ||f|| / sqrt(freedom), kept apart so that
