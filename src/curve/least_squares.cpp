@@ -23,6 +23,9 @@ constexpr std::size_t kParts = 64;
 // set of parameter values before the next set.
 constexpr std::size_t kBatch = 64;
 
+// A sample takes every kth point with k at least this.
+constexpr std::size_t kSampleStride = 4;
+
 // Standard errors are not given for parameters whose unit-scaled Jacobian
 // columns are dependent to within this (relative to the largest pivot).
 constexpr double kRankTolerance = 1e-10;
@@ -80,11 +83,13 @@ struct PartSums {
 
 // The residuals f(x_i) - y_i of the fitted function at the points, as the
 // Levenberg-Marquardt method asks for them: their norm, and the triangular
-// factor of their Jacobian in the fitted parameters.
+// factor of their Jacobian in the fitted parameters. The points are count
+// of the request's, from index first every stride (all: 0, 1, all).
 class ExpressionResiduals final : public LeastSquaresProblem {
 public:
-    ExpressionResiduals(const FitRequest& request, std::vector<int> fitted, std::size_t count)
-        : request_(request), fitted_(std::move(fitted)), count_(count) {
+    ExpressionResiduals(const FitRequest& request, std::vector<int> fitted, std::size_t first, std::size_t stride,
+                        std::size_t count)
+        : request_(request), fitted_(std::move(fitted)), first_(first), stride_(stride), count_(count) {
         defined_ = request.parameter_defined;
         for (const int p : fitted_) defined_[at(p)] = 1;
         const std::size_t parts = std::min(kParts, std::max<std::size_t>(count, 1));
@@ -94,7 +99,6 @@ public:
     }
 
     int unknowns() const { return static_cast<int>(fitted_.size()); }
-    std::size_t parts() const { return sums_.size(); }
 
     UnknownVector start() const {
         UnknownVector u{};
@@ -219,23 +223,27 @@ public:
         return total;
     }
 
-    // The evaluator's message at point i for the start values (none when
-    // the value was computed but was not finite).
+    // The request's index of point i.
+    std::size_t index(std::size_t i) const { return first_ + i * stride_; }
+
+    // The evaluator's message at point i for the values u (none when the
+    // value was computed but was not finite).
     std::optional<Message> message_at(std::size_t i, const UnknownVector& u) const {
         const std::array<double, 10> values = values_at(u);
         LastMessage shown;
         const expr::EvaluationContext context{values.data(), defined_.data(), &shown};
         double value = 0.0;
-        expr::evaluate(*request_.function, request_.x_values[i], value, context);
+        expr::evaluate(*request_.function, request_.x_values[index(i)], value, context);
         return shown.message;
     }
 
 private:
     // f(x_i) - y_i; false when f fails or the difference is not finite.
     bool residual(std::size_t i, const expr::EvaluationContext& context, double& r) const {
+        const std::size_t at = index(i);
         double value = 0.0;
-        if (!expr::evaluate(*request_.function, request_.x_values[i], value, context)) return false;
-        r = value - request_.y_values[i];
+        if (!expr::evaluate(*request_.function, request_.x_values[at], value, context)) return false;
+        r = value - request_.y_values[at];
         return std::isfinite(r);
     }
 
@@ -257,6 +265,8 @@ private:
 
     const FitRequest& request_;
     std::vector<int> fitted_;
+    std::size_t first_;
+    std::size_t stride_;
     std::size_t count_;
     std::size_t part_size_ = 1;
     std::array<std::int16_t, 10> defined_{};
@@ -293,7 +303,7 @@ FitResult fit_least_squares(const FitRequest& request) {
     for (int p = 0; p < 10; ++p)
         if (request.fitted.test(at(p))) fitted.push_back(p);
     const std::size_t count = std::min(request.x_values.size(), request.y_values.size());
-    ExpressionResiduals residuals(request, fitted, count);
+    ExpressionResiduals residuals(request, fitted, 0, 1, count);
     const UnknownVector start = residuals.start();
 
     if (count == 0) return with_values(FitOutcome::no_points, fitted, start);
@@ -320,17 +330,54 @@ FitResult fit_least_squares(const FitRequest& request) {
         return result;
     }
 
-    MarquardtOptions options;
-    options.max_trials = std::max(1, request.iteration_limit);
-    options.keep_going = request.keep_going;
     const int n = residuals.unknowns();
-    const MarquardtResult solved = levenberg_marquardt(residuals, n, start, start_norm, options);
+    const int limit = std::max(1, request.iteration_limit);
+    UnknownVector from = start;
+    double from_norm = start_norm;
+    int sample_trials = 0;
+    const std::size_t stride = request.sample_points > 0 ? count / request.sample_points : 0;
+    if (stride >= kSampleStride && n > 0) {
+        // The sample's steps count against the limit and report the sum of
+        // squares of all points as the sample estimates it.
+        ExpressionResiduals sample(request, fitted, stride / 2, stride, count / stride);
+        double sample_norm = 0.0;
+        sample.first_failure(start, sample_norm);
+        const double scale = static_cast<double>(count) / static_cast<double>(count / stride);
+        MarquardtOptions options;
+        options.max_trials = std::max(1, limit / 2);
+        options.refine_centrally = false;
+        if (request.keep_going) {
+            options.keep_going = [&](int trials, double sum) { return request.keep_going(trials, sum * scale); };
+        }
+        const MarquardtResult rough = levenberg_marquardt(sample, n, start, sample_norm, options);
+        sample_trials = rough.trials;
+        if (rough.stop == MarquardtStop::interrupted) {
+            FitResult result = with_values(FitOutcome::interrupted, fitted, start);
+            result.iterations = sample_trials;
+            result.residual_sum_of_squares = start_norm * start_norm;
+            return result;
+        }
+        // Points outside the sample may refuse its answer, or fit it worse
+        // than the start: then all points start from the start.
+        double rough_norm = 0.0;
+        if (residuals.first_failure(rough.u, rough_norm) == count && rough_norm <= start_norm) {
+            from = rough.u;
+            from_norm = rough_norm;
+        }
+    }
+
+    MarquardtOptions options;
+    options.max_trials = std::max(1, limit - sample_trials);
+    if (request.keep_going) {
+        options.keep_going = [&](int trials, double sum) { return request.keep_going(sample_trials + trials, sum); };
+    }
+    const MarquardtResult solved = levenberg_marquardt(residuals, n, from, from_norm, options);
 
     FitResult result = with_values(solved.stop == MarquardtStop::converged ? FitOutcome::converged
                                    : solved.stop == MarquardtStop::interrupted ? FitOutcome::interrupted
                                                                                : FitOutcome::no_convergence,
                                    fitted, solved.u);
-    result.iterations = solved.trials;
+    result.iterations = sample_trials + solved.trials;
     result.residual_sum_of_squares = solved.norm * solved.norm;
     if (result.outcome != FitOutcome::converged || n == 0) return result;
 

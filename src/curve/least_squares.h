@@ -38,8 +38,15 @@ using ParameterSet = std::bitset<10>;
 ParameterSet parameters_used(const expr::CompiledExpression& function);
 
 // The most trial steps a fit takes unless told otherwise; the NIST reference
-// problems need at most a few hundred from their distant starts.
+// problems need at most about 500 (MGH17 from its distant start).
 inline constexpr int kDefaultFitIterations = 1000;
+
+// A fit of at least four times this many points first fits a sample of
+// about this many (every kth point) from the start given, then all points
+// from there: most steps are taken on the sample, and the few left on all
+// points (three or four Jacobians instead of ten) give the answer that all
+// of them determine.
+inline constexpr std::size_t kFitSamplePoints = 50000;
 
 struct FitRequest {
     // The function of X to fit (its independent variable takes each x).
@@ -60,6 +67,8 @@ struct FitRequest {
     std::function<bool(int iteration, double residual_sum_of_squares)> keep_going;
     // Threads to share the points with; null computes on the caller's.
     WorkerPool* workers = nullptr;
+    // The sample's size (0: never sample).
+    std::size_t sample_points = kFitSamplePoints;
 };
 
 enum class FitOutcome {

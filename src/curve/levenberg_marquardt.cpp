@@ -320,7 +320,7 @@ MarquardtResult levenberg_marquardt(LeastSquaresProblem& problem, int n, const U
             }
         }
         if (converged) {
-            if (differences == Differences::central) {
+            if (differences == Differences::central || !options.refine_centrally) {
                 result.stop = MarquardtStop::converged;
                 return result;
             }

@@ -39,9 +39,12 @@ struct MarquardtOptions {
     // Converged when the trust region's radius is at most this fraction of
     // the scaled unknowns' norm.
     double step_tolerance = 1e-10;
-    // Called after each Jacobian with the iteration count and ||f||^2; false
+    // Go on with central differences after converging with forward ones
+    // (off: stop there, for a first approximation).
+    bool refine_centrally = true;
+    // Called after each trial step with the steps so far and ||f||^2; false
     // stops the method.
-    std::function<bool(int iteration, double sum_of_squares)> keep_going;
+    std::function<bool(int trials, double sum_of_squares)> keep_going;
 };
 
 enum class MarquardtStop { converged, trial_limit, interrupted };

@@ -283,19 +283,21 @@ TEST(LeastSquares, ResidualsOfAnyMagnitude) {
 }
 
 // The points are cut into the same parts whatever the threads, so the
-// answer is the same to the last bit.
+// answer is the same to the last bit (on the sample and on all points).
 TEST(LeastSquares, WorkerThreadsGiveTheSameBits) {
     Fixture f("Y1=P1*EXP(-P2*X)+P3");
     for (std::size_t i = 0; i < 30000; ++i) {
         f.x.push_back(0.001 * static_cast<double>(i));
         f.y.push_back(4.0 * std::exp(-0.7 * f.x.back()) + 0.5 + noise(i));
     }
-    const FitResult alone = fit_least_squares(f.request({{1, 1.0}, {2, 1.0}, {3, 0.0}}, {1, 2, 3}));
+    FitRequest request = f.request({{1, 1.0}, {2, 1.0}, {3, 0.0}}, {1, 2, 3});
+    request.sample_points = 2000;
+    const FitResult alone = fit_least_squares(request);
     ASSERT_EQ(alone.outcome, FitOutcome::converged);
     EXPECT_NEAR(alone.parameters[1].value, 0.7, 1e-3);
     for (const int helpers : {1, 3}) {
         WorkerPool workers(helpers);
-        FitRequest shared = f.request({{1, 1.0}, {2, 1.0}, {3, 0.0}}, {1, 2, 3});
+        FitRequest shared = request;
         shared.workers = &workers;
         const FitResult result = fit_least_squares(shared);
         EXPECT_EQ(result.iterations, alone.iterations);
@@ -305,6 +307,52 @@ TEST(LeastSquares, WorkerThreadsGiveTheSameBits) {
             EXPECT_EQ(result.parameters[k].standard_error, alone.parameters[k].standard_error);
         }
     }
+}
+
+// Many points are first fitted on a sample of every kth point; the answer
+// is still that of all the points (the closed form of the straight line),
+// also when the sample's answer cannot be used: here one point outside the
+// sample needs P1 above 10.5, where the sample's answer puts P1 near 10.
+TEST(LeastSquares, ManyPointsGiveTheAnswerOfAllOfThem) {
+    Fixture line("Y1=P0+P1*X");
+    long double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < 4000; ++i) {
+        line.x.push_back(1e-3 * static_cast<double>(i));
+        line.y.push_back(2.0 + 0.5 * line.x.back() + 100.0 * noise(i) * noise(i * 7));
+        sx += line.x.back();
+        sy += line.y.back();
+        sxx += static_cast<long double>(line.x.back()) * line.x.back();
+        sxy += static_cast<long double>(line.x.back()) * line.y.back();
+    }
+    const long double n = 4000;
+    const long double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    FitRequest on_sample = line.request({{0, 0.0}, {1, 0.0}}, {0, 1});
+    on_sample.sample_points = 500;
+    const FitResult fitted = fit_least_squares(on_sample);
+    ASSERT_EQ(fitted.outcome, FitOutcome::converged);
+    EXPECT_NEAR(fitted.parameters[1].value / static_cast<double>(slope), 1.0, 1e-10);
+    EXPECT_NEAR(fitted.parameters[0].value / static_cast<double>((sy - slope * sx) / n), 1.0, 1e-10);
+
+    Fixture edge("Y1=P2*SQRT(P1-X)");
+    for (std::size_t i = 0; i < 4000; ++i) {
+        edge.x.push_back(2.5e-3 * static_cast<double>(i));
+        edge.y.push_back(3.0 * std::sqrt(10.0 - edge.x.back()));
+    }
+    edge.x[1] = 10.5;  // the sample takes every 8th point from the 4th
+    edge.y[1] = 0.0;
+    FitRequest refusing = edge.request({{1, 11.0}, {2, 1.0}}, {1, 2});
+    refusing.sample_points = 500;
+    const FitResult refused = fit_least_squares(refusing);
+    ASSERT_EQ(refused.outcome, FitOutcome::converged);
+    EXPECT_GE(refused.parameters[0].value, 10.5);
+
+    // Stopped while still on the sample: nothing is fitted yet.
+    FitRequest watched = on_sample;
+    watched.keep_going = [](int, double) { return false; };
+    const FitResult stopped = fit_least_squares(watched);
+    EXPECT_EQ(stopped.outcome, FitOutcome::interrupted);
+    EXPECT_EQ(stopped.iterations, 1);
+    EXPECT_EQ(stopped.parameters[1].value, 0.0);
 }
 
 // Rows added one by one, or in two halves merged, give the factor of the
