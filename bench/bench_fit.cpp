@@ -42,10 +42,13 @@ const FitWorkload kPeak{"P1*EXP(-(((X-P2)/P3)^2))+P4", {5.0, 5.0, 1.0, 0.5}, {3.
 const FitWorkload kDecay{"P1*EXP(-P2*X)+P3", {4.0, 0.7, 0.5}, {1.0, 1.0, 0.0}, 0.0, 10.0};
 
 constexpr std::size_t kPoints = 100000;
+// The large case: fitted on a sample first (as FIT does), and on all points
+// throughout.
+constexpr std::size_t kManyPoints = 1000000;
 
 // The model at the true values, plus a deterministic noise of 1%.
 void make_points(const kelvorin::expr::CompiledExpression& model, const FitWorkload& workload,
-                 std::vector<double>& x, std::vector<double>& y) {
+                 std::vector<double>& x, std::vector<double>& y, std::size_t count) {
     std::array<double, 10> values{};
     std::array<std::int16_t, 10> defined{};
     for (std::size_t k = 0; k < workload.truth.size(); ++k) {
@@ -53,8 +56,9 @@ void make_points(const kelvorin::expr::CompiledExpression& model, const FitWorkl
         defined[k + 1] = 1;
     }
     const kelvorin::expr::EvaluationContext context{values.data(), defined.data(), nullptr};
-    for (std::size_t i = 0; i < kPoints; ++i) {
-        const double xi = workload.x_min + (workload.x_max - workload.x_min) * static_cast<double>(i) / (kPoints - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double xi =
+            workload.x_min + (workload.x_max - workload.x_min) * static_cast<double>(i) / static_cast<double>(count - 1);
         double yi = 0.0;
         kelvorin::expr::evaluate(model, xi, yi, context);
         x.push_back(xi);
@@ -64,10 +68,10 @@ void make_points(const kelvorin::expr::CompiledExpression& model, const FitWorkl
 
 // The workload's model, compiled, and its points.
 struct Problem {
-    explicit Problem(const FitWorkload& workload) : compiler(messages) {
+    explicit Problem(const FitWorkload& workload, std::size_t count = kPoints) : compiler(messages) {
         std::string text = workload.model;
         model = compiler.compile_expression(text.data(), true);
-        if (model) make_points(model, workload, x, y);
+        if (model) make_points(model, workload, x, y, count);
     }
     kelvorin::MessageLog messages;
     kelvorin::expr::ExpressionCompiler compiler;
@@ -105,6 +109,37 @@ void fit(benchmark::State& state, const FitWorkload& workload) {
     state.counters["iterations"] = result.iterations;
     state.counters["points"] = static_cast<double>(kPoints);
 }
+
+// A million points on the calling thread: range(0) is the sample's size
+// (0: every step on all points).
+void fit_many(benchmark::State& state, const FitWorkload& workload) {
+    const Problem problem(workload, kManyPoints);
+    kelvorin::FitRequest request;
+    request.function = &problem.model;
+    request.x_values = problem.x;
+    request.y_values = problem.y;
+    for (std::size_t k = 0; k < workload.start.size(); ++k) {
+        request.parameter_values[k + 1] = workload.start[k];
+        request.fitted.set(k + 1);
+    }
+    request.sample_points = static_cast<std::size_t>(state.range(0));
+    kelvorin::FitResult result;
+    for (auto _ : state) {
+        result = kelvorin::fit_least_squares(request);
+        benchmark::DoNotOptimize(result);
+    }
+    if (result.outcome != kelvorin::FitOutcome::converged) state.SkipWithError("did not converge");
+    state.counters["iterations"] = result.iterations;
+    state.counters["points"] = static_cast<double>(kManyPoints);
+}
+
+BENCHMARK_CAPTURE(fit_many, decay, kDecay)
+    ->Name("fit/decay_1M_points_3_parameters")
+    ->ArgName("sample")
+    ->Arg(static_cast<std::int64_t>(kelvorin::kFitSamplePoints))
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_CAPTURE(fit, peak, kPeak)
     ->Name("fit/peak_100k_points_4_parameters")

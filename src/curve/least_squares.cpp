@@ -200,19 +200,21 @@ public:
                     if (!base_ok[b]) continue;
                     UnknownVector row{};
                     for (int k = 0; k < n; ++k) {
-                        const bool up = above_ok[at(k)][b];
-                        const bool down = below_ok[at(k)][b];
                         const double f = at_base[b];
                         const double fa = at_above[at(k)][b];
                         const double fb = at_below[at(k)][b];
-                        const double ha = step_above[at(k)];
-                        const double hb = step_below[at(k)];
+                        // A side counts when f is known there and the
+                        // slope to it is finite (a difference of two huge
+                        // values can overflow).
+                        const bool up = above_ok[at(k)][b] && std::isfinite((fa - f) / step_above[at(k)]);
+                        const bool down = below_ok[at(k)][b] && std::isfinite((f - fb) / step_below[at(k)]);
                         // One-sided where the other side fails; no slope
                         // where both do (the function's edge).
-                        row[at(k)] = up && down ? (fa - fb) / (ha + hb)
-                                     : up       ? (fa - f) / ha
-                                     : down     ? (f - fb) / hb
-                                                : 0.0;
+                        const double central_slope = (fa - fb) / (step_above[at(k)] + step_below[at(k)]);
+                        row[at(k)] = up && down && std::isfinite(central_slope) ? central_slope
+                                     : up                                       ? (fa - f) / step_above[at(k)]
+                                     : down                                     ? (f - fb) / step_below[at(k)]
+                                                                                : 0.0;
                     }
                     rows.add_row(row.data(), at_base[b]);
                 }
