@@ -283,6 +283,9 @@ MarquardtResult levenberg_marquardt(LeastSquaresProblem& problem, int n, const U
                 const double derivative = -(model_part * model_part + damping_part * damping_part);
                 const double ratio = predicted != 0.0 ? actual / predicted : 0.0;
 
+                // A poor agreement shrinks the region (by how far up a
+                // quadratic along the step puts the minimum, when the sum
+                // rose), a good one doubles it; par moves the other way.
                 if (ratio <= 0.25) {
                     double shrink = actual >= 0.0 ? 0.5 : 0.5 * derivative / (derivative + 0.5 * actual);
                     if (0.1 * trial_norm >= norm || shrink < 0.1) shrink = 0.1;
