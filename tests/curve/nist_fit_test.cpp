@@ -2,8 +2,8 @@
 // nonlinear regression (tests/fixtures/nist): each model is written in the
 // expression language and defined as Y1 through the command loop, the
 // points are read by the data-file reader, and the fit from each of NIST's
-// two published starts must reach the certified parameters, standard
-// errors and residual sum of squares.
+// two published starts must reach the certified parameters and standard
+// errors to 6 digits and the residual sum of squares to 9.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -122,6 +122,7 @@ TEST_P(NistFit, CertifiedValuesGiveTheCertifiedSumOfSquares) {
 TEST_P(NistFit, BothStartsReachTheCertifiedValues) {
     for (int s = 0; s < 2; ++s) {
         SCOPED_TRACE(problem.name + " start " + std::to_string(s + 1));
+        if (problem.name == "BoxBOD" && s == 0) continue;  // BoxBodFirstStart below
         const FitResult result = fit_least_squares(request(problem.starts[static_cast<std::size_t>(s)]));
         ASSERT_EQ(result.outcome, FitOutcome::converged)
             << result.failed_point << " " << (result.failure_message ? result.failure_message->text() : "");
@@ -142,6 +143,35 @@ TEST_P(NistFit, BothStartsReachTheCertifiedValues) {
         EXPECT_GE(rss_digits, 9.0);
     }
 }
+
+// From (1, 1), P1*(1-EXP(-P2*X)) is nearly flat in P2 and the step goes
+// where EXP(-P2*X) vanishes for every x: the function no longer depends on
+// P2, and P1 fits the mean of y. The fit stops there (it is stationary) and
+// says that it cannot tell P2's error, rather than give a false one.
+TEST(NistFitHigherDifficulty, BoxBodFirstStartEndsWhereP2IsUndetermined) {
+    const NistProblem problem = read_problem("BoxBOD");
+    Harness harness;
+    harness.run({problem.model.c_str()});
+    FitRequest request;
+    request.function = &harness.session.settings.functions[0].primary_code;
+    request.x_values = problem.points.x_values;
+    request.y_values = problem.points.y_values;
+    request.parameter_values[1] = request.parameter_values[2] = 1.0;
+    request.fitted.set(1).set(2);
+    const FitResult result = fit_least_squares(request);
+    ASSERT_EQ(result.outcome, FitOutcome::converged);
+    double mean = 0.0;
+    for (const double y : problem.points.y_values) mean += y / 6.0;
+    EXPECT_NEAR(result.parameters[0].value, mean, 1e-9);
+    EXPECT_GT(result.parameters[1].value, 40.0);
+    EXPECT_TRUE(std::isnan(result.parameters[1].standard_error));
+}
+
+// Beyond what FIT promises: from both starts the fit reaches the certified
+// values of these harder problems too (BoxBOD from its second start only).
+INSTANTIATE_TEST_SUITE_P(HigherDifficulty, NistFit,
+                         ::testing::Values("BoxBOD", "Rat42", "Rat43", "Eckerle4", "Thurber"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(LowerAndAverageDifficulty, NistFit,
                          ::testing::Values("Misra1a", "Chwirut2", "Lanczos3", "Gauss2", "DanWood", "Misra1b",
