@@ -7,9 +7,10 @@
 // their values.
 //
 // The points are read where the caller keeps them and are never copied;
-// the work needs a few kilobytes whatever their number. The points are
-// taken in blocks of fixed size whose results are combined in order, so the
-// answer is the same to the last bit with or without worker threads.
+// the work needs under 100 KB whatever their number. They are cut into the
+// same parts whatever the threads, and the parts' results are combined in
+// order, so the answer is the same to the last bit with or without worker
+// threads. Many points are fitted on a sample first (kFitSamplePoints).
 //
 // Nothing is changed and nothing is shown: the result says what happened,
 // and the caller shows it and sets the parameters.
@@ -60,10 +61,12 @@ struct FitRequest {
     std::array<double, 10> parameter_values{};
     std::array<std::int16_t, 10> parameter_defined{};
     ParameterSet fitted;
-    // The most trial steps, each computing the function at every point.
+    // The most trial steps, each computing the function at every point (or
+    // at the sample's; at most half of them are taken on a sample).
     int iteration_limit = kDefaultFitIterations;
     // Called after every trial step with the steps so far and the residual
-    // sum of squares; returning false stops the fit (outcome interrupted).
+    // sum of squares (while on a sample, the sample's estimate of it);
+    // returning false stops the fit (outcome interrupted).
     std::function<bool(int iteration, double residual_sum_of_squares)> keep_going;
     // Threads to share the points with; null computes on the caller's.
     WorkerPool* workers = nullptr;
@@ -101,7 +104,7 @@ struct FitResult {
     // Of the values in `parameters` (not known for the outcomes before the
     // fit starts: no_points to function_fails).
     double residual_sum_of_squares = 0.0;
-    int iterations = 0;  // trial steps taken
+    int iterations = 0;  // trial steps taken, on the sample and on all points
     // parameter_not_used: the lowest such parameter number.
     int unused_parameter = -1;
     // function_fails: the first point (index into the points) where the
