@@ -9,6 +9,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core libcairo2-dev
   clang libclang-rt-14-dev
   tmux hyperfine libmuparser-dev
+  libgsl-dev
 )
 missing=()
 for p in "${packages[@]}"; do
