@@ -8,7 +8,7 @@ namespace kelvorin::program {
 
 const char* const kUsage =
     "Usage: kelvorin [--batch [--quiet]] [--png|--svg|--pdf|--text PATTERN] [--size WxH]\n"
-    "                [--cells COLSxROWS] [--color[=WHEN]] [--theme dark|light|auto] [--classic]\n"
+    "                [--cells COLSxROWS] [--color[=WHEN]] [--theme THEME] [--classic]\n"
     "                [--no-live] [command-file|-]\n"
     "       kelvorin -h | --help | --version\n"
     "\n"
@@ -36,8 +36,8 @@ const char* const kUsage =
     "  --theme THEME   the background plots are drawn on: dark, light, or auto (the\n"
     "                  default: the terminal's own in the console, light for\n"
     "                  picture files, dark shades for text plots)\n"
-    "  --classic       show and write the 640 x 480, 16-colour graphics screen instead\n"
-    "                  of the picture laid out for its size\n"
+    "  --classic       show and write the 640 x 480, 16-colour graphics screen\n"
+    "                  instead of the picture laid out for its size\n"
     "  --no-live       do not keep the current plot beside the console on a\n"
     "                  terminal larger than 80 x 25\n"
     "  -h, --help      show this text\n"

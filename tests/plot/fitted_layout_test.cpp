@@ -141,6 +141,34 @@ TEST(FittedLayout, AxesRunExactlyOverTheViewAndPanWithIt) {
     for (const double v : {2.0, 4.0, 6.0}) EXPECT_NEAR(across(panned, v), across(before, v) - 0.1, 1e-12) << v;
 }
 
+TEST(FittedLayout, TheLegendTakesTheCornerTheCurvesCoverLeast) {
+    const CellTextMeasure measure;
+    const PlotTarget target = text_cell_target(80, 24, 0.5, measure, Theme::dark);
+    struct Case {
+        std::initializer_list<const char*> commands;
+        bool top, right;
+    } cases[] = {
+        // A line rising to the top right corner leaves the top left free.
+        {{"Y1=X", "DOMAIN 0,10", "YRANGE 0,10"}, true, false},
+        // One falling from the top left leaves the top right free.
+        {{"Y1=-X", "DOMAIN 0,10", "YRANGE -10,0"}, true, true},
+        // A line along the top leaves the bottom corners.
+        {{"Y1=1+0*X", "DOMAIN 0,10", "YRANGE 0,1"}, false, true},
+    };
+    for (const Case& c : cases) {
+        Laid laid(c.commands);
+        const FittedLayout& l = laid.at(target);
+        ASSERT_EQ(l.legend.size(), 1u) << *c.commands.begin();
+        EXPECT_EQ(l.legend[0].text, *c.commands.begin());
+        const double middle_x = (l.left + l.right) / 2, middle_y = (l.bottom + l.top) / 2;
+        EXPECT_EQ(l.legend_bottom > middle_y, c.top) << *c.commands.begin();
+        EXPECT_EQ(l.legend_left > middle_x, c.right) << *c.commands.begin();
+    }
+    // LEGEND OFF: none.
+    Laid off({"Y1=X", "LEGEND OFF"});
+    EXPECT_TRUE(off.at(target).legend.empty());
+}
+
 TEST(TickLabels, StepsDecimalsAndZero) {
     struct Case {
         std::vector<double> values;
