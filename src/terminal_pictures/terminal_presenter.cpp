@@ -277,10 +277,11 @@ void TerminalPresenter::draw() {
     int columns = 80, rows = 24;
     if (terminal_.cell_size) terminal_.cell_size(columns, rows);
     CellArea area{0, 0, columns, rows};
-    const bool images = graphics().mode != PictureMode::TextCells;
-    // An image reaching the last row would scroll the screen: one row stays
-    // free. Text cells give it to the status line while there is one.
-    if ((images || !plot_ || !status_.empty()) && rows > 1) area.rows = rows - 1;
+    // The last row is the status line's: an image reaching it would scroll
+    // the screen, and text cells that took it while no status is shown
+    // would have to be laid out again, a row shorter, when one comes (the
+    // plot would move under a key that only moves the trace).
+    if (rows > 1) area.rows = rows - 1;
     std::string civis = terminal::terminfo_text("civis");
     if (civis.empty()) civis = "\x1b[?25l";
     std::string text = "\x1b[0m\x1b[H\x1b[2J" + civis;
@@ -301,17 +302,10 @@ std::string TerminalPresenter::status_text(int columns, int rows) const {
 
 void TerminalPresenter::show_status(std::string_view text) {
     if (text == status_) return;
-    const bool row_taken_before = !status_.empty();
     status_ = text;
     if (!showing_) return;
     int columns = 80, rows = 24;
     if (terminal_.cell_size) terminal_.cell_size(columns, rows);
-    // Text cells fill the last row when no status is shown: a status that
-    // comes or goes changes the picture's room.
-    if (graphics().mode == PictureMode::TextCells && plot_ && row_taken_before != !status_.empty()) {
-        draw();
-        return;
-    }
     const std::string line =
         status_.empty() ? terminal::cursor_to(rows - 1, 0) + "\x1b[0m\x1b[2K" : status_text(columns, rows);
     const int fd = terminal_.tty_fd ? terminal_.tty_fd() : STDOUT_FILENO;

@@ -66,8 +66,8 @@ public:
     void show_picture(int width, int height, const unsigned char* rgb) override;
     void show_plot(const plot::PlotPicture& picture, int width, int height, const unsigned char* rgb) override;
     void end_picture() override;
-    // The status line takes the terminal's last row: images leave it free
-    // anyway, text cells give it up while a status is shown.
+    // The status line takes the terminal's last row, which every picture
+    // leaves free.
     void show_status(std::string_view text) override;
     bool larger_than_console() override;
     // Only where the plot is shown as the graphics screen's picture; until

@@ -160,8 +160,10 @@ TEST_F(PresenterOnPipe, TextCellPlotWithItsTitleBetweenLeavingAndComingBack) {
     const std::string once = text.substr(0, text.size() / 2);
     EXPECT_NE(once.find("Sample"), std::string::npos);
     EXPECT_NE(once.find("\x1b[92m\u2880"), std::string::npos);  // the curve's bright green dots
-    EXPECT_NE(once.find("\x1b[12;1H"), std::string::npos);     // all 12 rows
-    EXPECT_EQ(once.find("\x1b[13;1H"), std::string::npos);
+    // Eleven rows: the last is the status line's, shown or not, so that a
+    // status coming does not move the plot.
+    EXPECT_NE(once.find("\x1b[11;1H"), std::string::npos);
+    EXPECT_EQ(once.find("\x1b[12;1H"), std::string::npos);
 }
 
 class StatusLine : public PresenterOnPipe, public ::testing::WithParamInterface<PictureMode> {};
@@ -180,7 +182,7 @@ TEST_P(StatusLine, TakesTheLastRowOnEveryKindOfPicture) {
     ASSERT_NE(second, std::string::npos);
     // The second line came alone, without a picture after the first.
     EXPECT_EQ(text.find("\x1b[2J", second), std::string::npos);
-    // Text cells give the last row up: the picture's rows end at row 11.
+    // The picture's rows end at row 11 on every kind of picture.
     if (GetParam() == PictureMode::TextCells) {
         EXPECT_NE(text.find("\x1b[11;1H"), std::string::npos);
         EXPECT_EQ(text.substr(0, second).find("\x1b[12;1H\x1b[0m\x1b[9"), std::string::npos);
