@@ -4,7 +4,8 @@
 // (terminal_graphics.h: the environment, tmux, the terminal's answers to a
 // few queries, asked once with a short timeout) and keeps the result. A
 // plot is then drawn for any rectangle of cells (render_plot): as a kitty,
-// sixel or iTerm2 picture of that rectangle's pixel size, 4:3 and centred,
+// sixel or iTerm2 picture of that rectangle's pixel size (a sixel one no
+// larger than the terminal's largest sixel image), 4:3 and centred,
 // or, without image support, as a text-cell picture (braille lines, real
 // text for the title and labels). show_plot fills the whole terminal:
 // it leaves the console (once), hides the cursor, clears the screen and
@@ -114,6 +115,10 @@ public:
 
 private:
     CellArea fit_cells(double aspect, const CellArea& area, int cell_width, int cell_height) const;
+    // A sixel picture no larger than the terminal shows (xterm drops a
+    // larger one whole): the whole cells of the area within the terminal's
+    // largest sixel image, centred in the area. Other areas as they are.
+    CellArea within_sixel_limit(const CellArea& area, int cell_width, int cell_height);
     std::string encode_image(const unsigned char* rgb, int width, int height, const CellArea& fit, int cell_width,
                              int cell_height);
     void begin_showing();

@@ -1,18 +1,24 @@
 // The console on a pseudo-terminal of 200 x 60 cells whose terminal answers
-// the picture queries with absurd sizes or endless answers: the live plot and
-// the F1 picture are drawn at a bounded size, nothing of the answers reaches
-// the editor as keys, and the program ends with the terminal as it found it.
+// the picture queries with absurd sizes or endless answers, or with a
+// largest sixel image: the live plot and the F1 picture are drawn at a
+// bounded size (within that largest image, centred), nothing of the answers
+// reaches the editor as keys, and the program ends with the terminal as it
+// found it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "program/pty_program.h"
+#include "support/terminal_picture_frames.h"
 #include "support/scratch_files.h"
 
 namespace {
 
+using kelvorin::test_support::decode_pictures;
+using kelvorin::test_support::DecodedPicture;
 using kelvorin::test_support::PtyProgram;
 using kelvorin::test_support::PtySize;
 
@@ -28,11 +34,18 @@ std::vector<std::pair<int, int>> sixel_sizes(const std::string& output, std::siz
 
 TEST(HostileTerminal, AbsurdAnswersGiveBoundedPicturesAndNoKeys) {
     const std::string endless(100000, 'A');
-    struct Case { const char* what; std::string answer; } cases[] = {
-        {"absurd cell and window sizes", "\x1b[4;100000;100000t\x1b[6;100000;100000t\x1b[?62;4c"},
-        {"cell of 4000 pixels, window of 30000", "\x1b[4;30000;30000t\x1b[6;4000;4000t\x1b[?62;4c"},
+    // The terminal is 200 x 60 cells and tells no pixel size: cells are 10 x
+    // 20 pixels, so no picture is wider than 2000 or higher than 1200 unless
+    // the terminal shows less.
+    struct Case { const char* what; std::string answer; int widest, highest; } cases[] = {
+        {"absurd cell and window sizes", "\x1b[4;100000;100000t\x1b[6;100000;100000t\x1b[?62;4c", 2000, 1200},
+        {"cell of 4000 pixels, window of 30000", "\x1b[4;30000;30000t\x1b[6;4000;4000t\x1b[?62;4c", 2000, 1200},
         // An image answer of 100 KB, then one never terminated.
-        {"endless answers", "\x1b_Gi=31;" + endless + "\x1b\\\x1b[?62;4c\x1b_Gi=31;" + endless},
+        {"endless answers", "\x1b_Gi=31;" + endless + "\x1b\\\x1b[?62;4c\x1b_Gi=31;" + endless, 2000, 1200},
+        // xterm's default largest sixel image: a larger one would not show at all.
+        {"sixel images of at most 1000 x 1000", "\x1b[?2;0;1000;1000S\x1b[?1;0;1024S\x1b[?63;4c", 1000, 1000},
+        {"absurd sixel limit and registers", "\x1b[?2;0;1;99999999S\x1b[?1;0;99999999999S\x1b[?2;0;S\x1b[?62;4c",
+         2000, 1200},
     };
     const kelvorin::test_support::ScratchDirectory scratch("hostile");
     const std::filesystem::path& dir = scratch.path;
@@ -69,10 +82,17 @@ TEST(HostileTerminal, AbsurdAnswersGiveBoundedPicturesAndNoKeys) {
             program.settle();
             ASSERT_TRUE(program.running());
             for (const auto& [width, height] : sixel_sizes(program.output, 0)) {
-                EXPECT_LE(width, 200 * 10);
-                EXPECT_LE(height, 60 * 20);
+                EXPECT_LE(width, c.widest);
+                EXPECT_LE(height, c.highest);
             }
-            EXPECT_FALSE(sixel_sizes(program.output, from).empty());
+            // The plot over the whole terminal (less the status row) is
+            // centred in it, whatever limits its size.
+            const std::vector<DecodedPicture> shown = decode_pictures(program.output, from);
+            ASSERT_FALSE(shown.empty());
+            const DecodedPicture& plot = shown.back();
+            EXPECT_TRUE(plot.complete);
+            EXPECT_NEAR(plot.column * 10 + plot.width / 2, 2000 / 2, 10);
+            EXPECT_NEAR(plot.row * 20 + plot.height / 2, 59 * 20 / 2, 20);
             program.type("\x1b");  // back to the console
             program.settle();
             program.type("\x1b");  // Escape in the console ends the program
