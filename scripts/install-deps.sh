@@ -9,6 +9,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core libcairo2-dev
   clang libclang-rt-14-dev
   tmux hyperfine libmuparser-dev
+  xvfb xterm xdotool x11-apps netpbm
 )
 missing=()
 for p in "${packages[@]}"; do
