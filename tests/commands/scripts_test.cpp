@@ -36,7 +36,7 @@ ScriptRun run_program_with(const std::string& arguments, const std::string& inpu
     return run;
 }
 
-TEST(ScriptExitStatus, ErrorsGiveOneAndTheRunGoesOnBadUsageGivesTwo) {
+TEST(ScriptExitStatus, ErrorsGiveOneAndTheRunGoesOn) {
     struct Case {
         const char* what;
         const char* arguments;
