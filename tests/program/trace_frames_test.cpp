@@ -231,12 +231,21 @@ void PrintTo(const CellTerminal& terminal, std::ostream* out) { *out << terminal
 
 class TraceFramesInTextCells : public ::testing::TestWithParam<CellTerminal> {};
 
-// The pane once it has changed from `before` and then held still for a
-// moment (the frame and its status line are both written).
+// The capture without its last line, the status line.
+std::string picture_rows(const std::string& capture) {
+    std::string rows = capture;
+    if (!rows.empty() && rows.back() == '\n') rows.pop_back();
+    const std::size_t last = rows.rfind('\n');
+    return last == std::string::npos ? std::string() : rows.substr(0, last);
+}
+
+// The pane once its picture rows have changed from those of `before` (every
+// trace key moves the marker; the status line comes first and is not
+// waited for) and then held still for a moment.
 std::string next_screen(const TmuxPane& pane, const std::string& before) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     std::string now = pane.capture_with_colours();
-    while (now == before && std::chrono::steady_clock::now() < end) {
+    while (picture_rows(now) == picture_rows(before) && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
         now = pane.capture_with_colours();
     }
