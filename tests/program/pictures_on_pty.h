@@ -19,6 +19,12 @@ namespace kelvorin::test_support {
 inline bool wait_for_picture(PtyProgram& program, std::size_t from, DecodedPicture& picture, int seconds = 20) {
     return program.wait_until(
         [&] {
+            // Decoded only once a picture's end has come: a sixel image's
+            // string terminator, or a kitty image's last chunk.
+            const std::size_t sixel = program.output.find("\x1bP", from);
+            const bool sixel_ended =
+                sixel != std::string::npos && program.output.find("\x1b\\", sixel) != std::string::npos;
+            if (!sixel_ended && program.output.find("m=0;", from) == std::string::npos) return false;
             for (DecodedPicture& decoded : decode_pictures(program.output, from)) {
                 if (!decoded.complete) return false;
                 picture = std::move(decoded);
