@@ -204,7 +204,7 @@ protected:
         // One virtual display for all the windows, started with the first.
         if (display_.empty()) start_display();
         ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
-        ASSERT_TRUE(wait_until([this] { return !x("xdotool getmouselocation").empty(); }, 15))
+        ASSERT_TRUE(wait_until([] { return !x("xdotool getmouselocation").empty(); }, 15))
             << "the display " << display_ << " takes no connection";
     }
     void TearDown() override {
