@@ -310,7 +310,11 @@ protected:
     bool picture_after(std::size_t from, double seconds = 20) const {
         return wait_until(
             [&] {
-                for (const auto& picture : kelvorin::test_support::decode_pictures(log(), from))
+                const std::string text = log();
+                const std::size_t start = text.find("\x1bP", from);
+                // Decoded only once the picture's end has come.
+                if (start == std::string::npos || text.find("\x1b\\", start) == std::string::npos) return false;
+                for (const auto& picture : kelvorin::test_support::decode_pictures(text, from))
                     if (picture.complete) return true;
                 return false;
             },
@@ -318,7 +322,11 @@ protected:
     }
     Screenshot screenshot(const std::string& name) {
         const std::string ppm = x("sh -c 'xwd -root -silent | xwdtopnm'");
-        screenshots_.emplace_back(name, ppm);
+        // The last screenshot of each name is kept, for a look after a failure.
+        const auto kept = std::find_if(screenshots_.begin(), screenshots_.end(),
+                                       [&](const auto& shot) { return shot.first == name; });
+        if (kept == screenshots_.end()) screenshots_.emplace_back(name, ppm);
+        else kept->second = ppm;
         return parse_ppm(ppm);
     }
     // Screenshots until the plot's pixels in the window meet condition.
