@@ -60,6 +60,7 @@ bool PlotDriver::prepare_plot() {
         context_.messages.show_message(msg::kValuesTooLargeToPlot);
         return false;
     }
+    scaled_frame_ = context_.frame;
     return true;
 }
 
@@ -217,6 +218,10 @@ void PlotDriver::draw_view_frame(const std::optional<std::pair<double, double>>&
     PlotDevices& devices = context_.devices;
     devices.picture.clear();
     open_graphics(false);
+    // Recording places the axes, which moves the frame's window: a frame
+    // drawn again from the same scaling (a key that only moves the trace)
+    // starts from the frame as scaled, or each one would move the plot on.
+    context_.frame = scaled_frame_;
     if (!record_picture(PlotTrace())) return;
     if (marker) draw_trace_marker(devices.picture, context_.frame, marker->first, marker->second);
     if (presenter_ == nullptr) return;

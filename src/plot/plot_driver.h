@@ -136,6 +136,9 @@ private:
     void print_page();
 
     PlotContext context_;
+    // The frame as the last prepare_plot scaled it, before recording placed
+    // its axes.
+    PlotFrame scaled_frame_;
     bool fonts_registered_ = false;
     bool page_open_ = false;
     int picture_count_ = 0;

@@ -1,6 +1,8 @@
 // A picture as a sixel image, quickly: every pixel is mapped through a
-// table onto a fixed palette made for plots (black, and each of the 16
-// plot colours at 7 strengths, as smoothed edges on black give them), and
+// table onto a fixed palette made for plots (black, and each of the 15
+// plot colours at 7 strengths, as smoothed edges on black give them; fewer
+// strengths, down to the full colours alone, on a terminal with fewer
+// colour registers than that palette needs), and
 // each band of six rows is written colour by colour, each colour only up to
 // the last column where it appears, with run lengths. The encoder keeps its
 // working buffers from one picture to the next.
@@ -19,7 +21,9 @@ namespace kelvorin::terminal_pictures {
 
 class SixelEncoder {
 public:
-    SixelEncoder();
+    // colour_registers: the terminal's number of sixel colour registers,
+    // 0 when not known (the whole palette, 106 entries, is used then).
+    explicit SixelEncoder(int colour_registers = 0);
     // rgb: width x height pixels, 3 bytes each, rows top to bottom; empty
     // text for an empty picture. With workers, runs of bands are encoded
     // side by side (each by an encoder of its own, kept) and joined: the
@@ -48,6 +52,7 @@ private:
     // The bands of rows [first, end) (first a multiple of six) onto out.
     void encode_rows(const std::uint8_t* rgb, int width, int first, int end, std::string& out);
 
+    int colour_registers_ = 0;
     std::vector<Colour> palette_;
     // The palette's definitions, as the image's header gives them.
     std::string palette_text_;

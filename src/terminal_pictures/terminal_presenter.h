@@ -4,7 +4,8 @@
 // (terminal_graphics.h: the environment, tmux, the terminal's answers to a
 // few queries, asked once with a short timeout) and keeps the result. A
 // plot is then drawn for any rectangle of cells (render_plot): as a kitty,
-// sixel or iTerm2 picture of that rectangle's pixel size, 4:3 and centred,
+// sixel or iTerm2 picture of that rectangle's pixel size (a sixel one no
+// larger than the terminal's largest sixel image), 4:3 and centred,
 // or, without image support, as a text-cell picture (braille lines, real
 // text for the title and labels). show_plot fills the whole terminal:
 // it leaves the console (once), hides the cursor, clears the screen and
@@ -66,8 +67,8 @@ public:
     void show_picture(int width, int height, const unsigned char* rgb) override;
     void show_plot(const plot::PlotPicture& picture, int width, int height, const unsigned char* rgb) override;
     void end_picture() override;
-    // The status line takes the terminal's last row: images leave it free
-    // anyway, text cells give it up while a status is shown.
+    // The status line takes the terminal's last row, which every picture
+    // leaves free.
     void show_status(std::string_view text) override;
     bool larger_than_console() override;
     // Only where the plot is shown as the graphics screen's picture; until
@@ -114,6 +115,10 @@ public:
 
 private:
     CellArea fit_cells(double aspect, const CellArea& area, int cell_width, int cell_height) const;
+    // A sixel picture no larger than the terminal shows (xterm drops a
+    // larger one whole): the whole cells of the area within the terminal's
+    // largest sixel image, centred in the area. Other areas as they are.
+    CellArea within_sixel_limit(const CellArea& area, int cell_width, int cell_height);
     std::string encode_image(const unsigned char* rgb, int width, int height, const CellArea& fit, int cell_width,
                              int cell_height);
     void begin_showing();
