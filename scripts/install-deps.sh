@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   tmux hyperfine libmuparser-dev
   libgsl-dev
+  xvfb xterm xdotool x11-apps netpbm
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,18 @@
 
 namespace kelvorin {
 
+namespace {
+
+// The data directory of an installed program, relative to the directory
+// holding it.
+#ifdef KELVORIN_DATA_FROM_BINDIR
+constexpr char kDataFromProgramDirectory[] = KELVORIN_DATA_FROM_BINDIR;
+#else
+constexpr char kDataFromProgramDirectory[] = "../share/kelvorin";
+#endif
+
+}  // namespace
+
 std::optional<std::string> program_directory() {
     std::string path(4096, '\0');
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
@@ -21,7 +33,7 @@ std::vector<std::string> program_data_directories() {
     const std::optional<std::string> directory = program_directory();
     if (!directory) return {};
     const std::string base = *directory == "/" ? "" : *directory;
-    return {base + "/../share/kelvorin", base + "/share/kelvorin"};
+    return {base + "/" + kDataFromProgramDirectory, base + "/share/kelvorin"};
 }
 
 std::optional<std::string> user_config_directory() {

@@ -2,9 +2,11 @@
 // configuration, found at run time so no build or install path is built in.
 //
 // program_data_directories: the directories holding the bundled fonts,
-// relative to the program's own file (/proc/self/exe): "../share/kelvorin"
-// for an installed program, then "share/kelvorin" beside it, where the build
-// puts a copy for programs run from their build tree.
+// relative to the program's own file (/proc/self/exe): where the install
+// layout puts them for an installed program ("../share/kelvorin" with the
+// usual layout; the build works the path out from the layout it installs
+// to), then "share/kelvorin" beside it, where the build puts a copy for
+// programs run from their build tree.
 // user_config_directory: $XDG_CONFIG_HOME/kelvorin, or ~/.config/kelvorin
 // when that is unset or not absolute; nothing when neither can be told.
 #pragma once

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace kelvorin::program {
 
@@ -67,13 +68,29 @@ bool parse_colour_choice(const char* when, render::ColourChoice& choice) {
     return true;
 }
 
+// Bad usage as Linux programs report it: one line that names what was
+// wrong, then where to read more, on standard error; the exit status 2.
+int usage_error(const std::string& what) {
+    std::fprintf(stderr, "kelvorin: %s\nTry 'kelvorin --help' for more information.\n", what.c_str());
+    return 2;
+}
+
+bool is_one_of(const char* arg, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        if (std::strcmp(arg, name) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<int> parse_program_options(int argc, char** argv, ProgramOptions& options) {
     bool command_file_named = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+        // The value of an option that takes one: the next argument.
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (is_one_of(arg, {"--help", "-h"})) {
             std::fputs(kUsage, stdout);
             return 0;
         }
@@ -83,66 +100,53 @@ std::optional<int> parse_program_options(int argc, char** argv, ProgramOptions& 
         }
         if (std::strcmp(arg, "--batch") == 0) {
             options.batch = true;
-        } else if (std::strcmp(arg, "--quiet") == 0 || std::strcmp(arg, "-q") == 0) {
+        } else if (is_one_of(arg, {"--quiet", "-q"})) {
             options.quiet = true;
         } else if (std::strcmp(arg, "--classic") == 0) {
             options.pictures.classic = true;
-        } else if (std::strcmp(arg, "--png") == 0 || std::strcmp(arg, "--svg") == 0 || std::strcmp(arg, "--pdf") == 0 ||
-                   std::strcmp(arg, "--text") == 0) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                std::fprintf(stderr, "kelvorin: %s needs a file name pattern\n", arg);
-                std::fputs(kUsage, stderr);
-                return 2;
-            }
-            std::string& pattern = arg[2] == 'p' && arg[3] == 'n' ? options.png_pattern
-                                   : arg[2] == 's'                ? options.svg_pattern
-                                   : arg[2] == 't'                ? options.text_pattern
-                                                                  : options.pdf_pattern;
-            pattern = argv[++i];
+        } else if (is_one_of(arg, {"--png", "--svg", "--pdf", "--text"})) {
+            if (value == nullptr) return usage_error(std::string("option '") + arg + "' needs a file name pattern");
+            if (value[0] == '\0') return usage_error(std::string(arg) + " needs a file name pattern, not an empty one");
+            std::string& pattern = std::strcmp(arg, "--png") == 0   ? options.png_pattern
+                                   : std::strcmp(arg, "--svg") == 0 ? options.svg_pattern
+                                   : std::strcmp(arg, "--text") == 0 ? options.text_pattern
+                                                                     : options.pdf_pattern;
+            pattern = value;
+            ++i;
         } else if (std::strcmp(arg, "--cells") == 0) {
-            if (i + 1 >= argc || !render::parse_picture_size(argv[i + 1], options.pictures.text_columns,
-                                                                       options.pictures.text_rows,
-                                                                       render::kLargestTextSide)) {
-                std::fprintf(stderr, "kelvorin: --cells needs COLUMNSxROWS, each from 1 to %d\n",
-                             render::kLargestTextSide);
-                std::fputs(kUsage, stderr);
-                return 2;
-            }
+            const std::string wanted =
+                "COLUMNSxROWS, each from 1 to " + std::to_string(render::kLargestTextSide);
+            if (value == nullptr) return usage_error("option '--cells' needs " + wanted);
+            if (!render::parse_picture_size(value, options.pictures.text_columns, options.pictures.text_rows,
+                                            render::kLargestTextSide))
+                return usage_error("--cells needs " + wanted + ", not '" + value + "'");
             ++i;
         } else if (std::strcmp(arg, "--color") == 0 || std::strncmp(arg, "--color=", 8) == 0) {
-            if (!parse_colour_choice(arg[7] == '=' ? arg + 8 : "always", options.pictures.text_colour)) {
-                std::fprintf(stderr, "kelvorin: --color takes auto, always or never, not '%s'\n", arg + 8);
-                std::fputs(kUsage, stderr);
-                return 2;
-            }
+            if (!parse_colour_choice(arg[7] == '=' ? arg + 8 : "always", options.pictures.text_colour))
+                return usage_error(std::string("--color takes auto, always or never, not '") + (arg + 8) + "'");
         } else if (std::strcmp(arg, "--theme") == 0 || std::strncmp(arg, "--theme=", 8) == 0) {
-            const char* value = arg[7] == '=' ? arg + 8 : i + 1 < argc ? argv[++i] : "";
-            if (std::strcmp(value, "dark") == 0) {
+            const char* theme = arg[7] == '=' ? arg + 8 : value;
+            if (theme == nullptr) return usage_error("option '--theme' needs dark, light or auto");
+            if (arg[7] != '=') ++i;
+            if (std::strcmp(theme, "dark") == 0) {
                 options.theme = plot::Theme::dark;
-            } else if (std::strcmp(value, "light") == 0) {
+            } else if (std::strcmp(theme, "light") == 0) {
                 options.theme = plot::Theme::light;
-            } else if (std::strcmp(value, "auto") == 0) {
+            } else if (std::strcmp(theme, "auto") == 0) {
                 options.theme.reset();
             } else {
-                std::fprintf(stderr, "kelvorin: --theme takes dark, light or auto, not '%s'\n", value);
-                std::fputs(kUsage, stderr);
-                return 2;
+                return usage_error(std::string("--theme takes dark, light or auto, not '") + theme + "'");
             }
         } else if (std::strcmp(arg, "--no-live") == 0) {
             options.live = false;
         } else if (std::strcmp(arg, "--size") == 0) {
-            if (i + 1 >= argc ||
-                !render::parse_picture_size(argv[i + 1], options.pictures.width, options.pictures.height)) {
-                std::fprintf(stderr, "kelvorin: --size needs WIDTHxHEIGHT, each from 1 to %d\n",
-                             render::kLargestSide);
-                std::fputs(kUsage, stderr);
-                return 2;
-            }
+            const std::string wanted = "WIDTHxHEIGHT, each from 1 to " + std::to_string(render::kLargestSide);
+            if (value == nullptr) return usage_error("option '--size' needs " + wanted);
+            if (!render::parse_picture_size(value, options.pictures.width, options.pictures.height))
+                return usage_error("--size needs " + wanted + ", not '" + value + "'");
             ++i;
         } else if (arg[0] == '-' && arg[1] != '\0') {
-            std::fprintf(stderr, "kelvorin: unknown option %s\n", arg);
-            std::fputs(kUsage, stderr);
-            return 2;
+            return usage_error(std::string("unknown option '") + arg + "'");
         } else if (!command_file_named) {
             command_file_named = true;
             // "-" is standard input, whose lines are read anyway after a command file.
@@ -156,11 +160,8 @@ std::optional<int> parse_program_options(int argc, char** argv, ProgramOptions& 
     for (const std::string* pattern :
          {&options.png_pattern, &options.svg_pattern, &options.pdf_pattern, &options.text_pattern})
         if (*pattern == "-") ++to_standard_output;
-    if (to_standard_output > 1) {
-        std::fputs("kelvorin: only one picture format can be written to standard output (-)\n", stderr);
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (to_standard_output > 1)
+        return usage_error("only one picture format can be written to standard output (-)");
     // Picture files are light unless asked otherwise (documents, web
     // pages); text plots keep the bright shades of a dark terminal.
     options.pictures.theme = options.pictures.classic ? plot::Theme::classic : options.theme.value_or(plot::Theme::light);

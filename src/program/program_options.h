@@ -1,5 +1,5 @@
-// The command line of kelvorin and of kelvorin-console, which take the same
-// options: what they are, the usage text and the reading of them.
+// The command line of kelvorin: its options, the usage text and the
+// reading of them.
 #pragma once
 
 #include <optional>
@@ -26,7 +26,8 @@ extern const char* const kUsage;
 
 // Reads the command line into options. The exit status when the program is
 // done already: 0 after --help or --version, 2 after bad usage (a message
-// and the usage on standard error); nothing when it goes on.
+// naming what was wrong and "Try 'kelvorin --help' for more information."
+// on standard error); nothing when it goes on.
 std::optional<int> parse_program_options(int argc, char** argv, ProgramOptions& options);
 
 }  // namespace kelvorin::program

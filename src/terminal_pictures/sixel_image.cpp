@@ -54,19 +54,29 @@ private:
 
 }  // namespace
 
-SixelEncoder::SixelEncoder() {
+SixelEncoder::SixelEncoder(int colour_registers) : colour_registers_(colour_registers) {
+    // As many strengths of each colour as the registers hold after black;
+    // with fewer than 16 registers, black and the first colours at full
+    // strength, so that no colour is defined past the last register.
+    int colours = 15, strengths = kStrengths;
+    if (colour_registers > 0) {
+        strengths = std::clamp((colour_registers - 1) / colours, 1, kStrengths);
+        colours = std::clamp(colour_registers - 1, 1, colours);
+    }
     palette_.push_back({0, 0, 0});
-    for (int index = 1; index < 16; ++index) {
+    for (int index = 1; index <= colours; ++index) {
         const plot::Rgb& full = plot::vga_color(index);
-        for (int k = 1; k <= kStrengths; ++k) {
-            palette_.push_back({static_cast<std::uint8_t>(full.r * k / kStrengths),
-                                static_cast<std::uint8_t>(full.g * k / kStrengths),
-                                static_cast<std::uint8_t>(full.b * k / kStrengths)});
+        for (int k = 1; k <= strengths; ++k) {
+            palette_.push_back({static_cast<std::uint8_t>(full.r * k / strengths),
+                                static_cast<std::uint8_t>(full.g * k / strengths),
+                                static_cast<std::uint8_t>(full.b * k / strengths)});
         }
     }
-    // The dark theme's colours, and the light theme's with the tints that
-    // smoothed edges on white give them.
-    for (int index = 1; index < 16; ++index) {
+    // Where the registers are known to hold them, the dark theme's colours
+    // and the light theme's with the tints that smoothed edges on white
+    // give them (without them the nearest of the colours above stand in).
+    const bool themes_fit = colour_registers >= static_cast<int>(palette_.size()) + 15 * kStrengths;
+    for (int index = 1; themes_fit && index < 16; ++index) {
         const plot::Rgb& dark = plot::Palette::of(plot::Theme::dark).color(index);
         palette_.push_back({dark.r, dark.g, dark.b});
         const plot::Rgb& full = plot::Palette::of(plot::Theme::light).color(index);
@@ -231,7 +241,7 @@ std::string SixelEncoder::encode(const std::uint8_t* rgb, int width, int height,
     if (parts == 1) {
         encode_rows(rgb, width, 0, height, out);
     } else {
-        while (parts_.size() < static_cast<std::size_t>(parts)) parts_.push_back(std::make_unique<SixelEncoder>());
+        while (parts_.size() < static_cast<std::size_t>(parts)) parts_.push_back(std::make_unique<SixelEncoder>(colour_registers_));
         workers->run(parts, [&](int k) {
             SixelEncoder& part = *parts_[static_cast<std::size_t>(k)];
             const int first = 6 * (bands * k / parts), end = std::min(height, 6 * (bands * (k + 1) / parts));

@@ -1,7 +1,10 @@
 // A picture as a sixel image, quickly: every pixel is mapped through a
-// table onto a fixed palette made for plots (black; each of the 16 plot
-// colours at 7 strengths, as smoothed edges on black give them; the dark
-// theme's colours; the light theme's with 6 tints towards white), and
+// table onto a fixed palette made for plots (black, and each of the 15
+// plot colours at 7 strengths, as smoothed edges on black give them; fewer
+// strengths, down to the full colours alone, on a terminal with fewer
+// colour registers than that palette needs; with registers enough, the
+// dark theme's colours and the light theme's with 6 tints towards white
+// besides), and
 // each band of six rows is written colour by colour, each colour only up to
 // the last column where it appears, with run lengths. The encoder keeps its
 // working buffers from one picture to the next.
@@ -20,7 +23,9 @@ namespace kelvorin::terminal_pictures {
 
 class SixelEncoder {
 public:
-    SixelEncoder();
+    // colour_registers: the terminal's number of sixel colour registers,
+    // 0 when not known (the whole palette, 106 entries, is used then).
+    explicit SixelEncoder(int colour_registers = 0);
     // rgb: width x height pixels, 3 bytes each, rows top to bottom; empty
     // text for an empty picture. With workers, runs of bands are encoded
     // side by side (each by an encoder of its own, kept) and joined: the
@@ -49,11 +54,12 @@ private:
     // The bands of rows [first, end) (first a multiple of six) onto out.
     void encode_rows(const std::uint8_t* rgb, int width, int first, int end, std::string& out);
 
+    int colour_registers_ = 0;
     std::vector<Colour> palette_;
     // The palette's definitions, as the image's header gives them.
     std::string palette_text_;
     // The nearest palette entry for each colour of 5 bits a channel, or
-    // kNotLookedUp (never a palette entry: there are 211).
+    // kNotLookedUp (never a palette entry: there are at most 211).
     static constexpr std::uint8_t kNotLookedUp = 255;
     std::vector<std::uint8_t> nearest_;
     // The band's palette entries, row by row.

@@ -87,6 +87,13 @@ TerminalGraphics choose_graphics(PictureMode from_environment, const TmuxState& 
         graphics.light_background =
             plot::contrast_ratio(background, {0, 0, 0}) > plot::contrast_ratio(background, {255, 255, 255});
     }
+    // A side over kMaxPictureSide limits nothing drawn here.
+    if (answers.sixel_max_width >= kMinSixelLimit && answers.sixel_max_height >= kMinSixelLimit) {
+        graphics.sixel_max_width = std::min(answers.sixel_max_width, kMaxPictureSide);
+        graphics.sixel_max_height = std::min(answers.sixel_max_height, kMaxPictureSide);
+    }
+    if (answers.colour_registers >= 2 && answers.colour_registers <= kMaxColourRegisters)
+        graphics.colour_registers = answers.colour_registers;
     if (!worth_querying(tmux)) return graphics;
     if (answers.kitty_graphics || from_environment == PictureMode::Kitty) graphics.mode = PictureMode::Kitty;
     else if (from_environment == PictureMode::Iterm2) graphics.mode = PictureMode::Iterm2;

@@ -22,6 +22,11 @@ struct TerminalGraphics {
     bool through_tmux = false;
     // One cell in pixels as the terminal answered; 0 when it did not.
     int cell_width = 0, cell_height = 0;
+    // The largest sixel image the terminal shows, in pixels; 0 when it did
+    // not say, or said something not believed (no limit then).
+    int sixel_max_width = 0, sixel_max_height = 0;
+    // The terminal's sixel colour registers; 0 when not known.
+    int colour_registers = 0;
     // The terminal answered with a light background colour (one on which
     // black stands out more than white); false when dark or unanswered.
     bool light_background = false;
@@ -49,6 +54,11 @@ inline constexpr int kMaxCellSide = 512;
 inline constexpr int kMaxPictureSide = 16384;
 // The most cells a picture spans a side: more would make cells too small.
 inline constexpr int kMaxPictureCells = kMaxPictureSide / kMinCellSide;
+// A largest sixel image is believed from kMinSixelLimit pixels a side (a
+// real terminal shows at least a few hundred); colour registers from 2 to
+// kMaxColourRegisters.
+inline constexpr int kMinSixelLimit = 64;
+inline constexpr int kMaxColourRegisters = 65536;
 
 struct CellPixels {
     int width = 0, height = 0;
@@ -68,7 +78,8 @@ CellPixels choose_cell_pixels(int columns, int rows, int tty_width, int tty_heig
 
 // columns and rows: the terminal's size in cells when it answered (to turn
 // a text-area answer into a cell size). Cell and area answers that give no
-// believable cell are dropped.
+// believable cell are dropped, as are sixel limits and colour registers
+// that are not believable.
 TerminalGraphics choose_graphics(PictureMode from_environment, const TmuxState& tmux, const TerminalAnswers& answers,
                                  int columns, int rows);
 

@@ -172,8 +172,10 @@ std::string TerminalPresenter::render_plot(plot::PlotRecorder& plot, const CellA
         screen->to_rgb(screen_rgb_);
         return render_image(plot::GraphicsScreen::kWidth, plot::GraphicsScreen::kHeight, screen_rgb_.data(), area);
     }
-    // The plot laid out afresh for exactly the cells it will cover.
-    const int pixel_width = area.columns * cell_width, pixel_height = area.rows * cell_height;
+    // The plot laid out afresh for exactly the cells it will cover (a
+    // sixel picture no larger than the terminal shows).
+    const CellArea fit = within_sixel_limit(area, cell_width, cell_height);
+    const int pixel_width = fit.columns * cell_width, pixel_height = fit.rows * cell_height;
     // Text the size of the terminal's own.
     const render::SmoothTarget target(*smooth_renderer_, pixel_width, pixel_height, theme(), cell_height * 0.8);
     if (!plot.record(target.target, recorded_) ||
@@ -183,13 +185,24 @@ std::string TerminalPresenter::render_plot(plot::PlotRecorder& plot, const CellA
     if (graphics().mode == PictureMode::Sixels) {
         // Drawn at exactly its size, the picture needs no scaling: the quick
         // sixel encoder of our own does.
-        if (!sixel_encoder_) sixel_encoder_.emplace();
-        std::string text = terminal::cursor_to(area.top, area.left);
+        if (!sixel_encoder_) sixel_encoder_.emplace(graphics().colour_registers);
+        std::string text = terminal::cursor_to(fit.top, fit.left);
         const std::string sixels = sixel_encoder_->encode(pixels_.data(), pixel_width, pixel_height, workers_);
         text += graphics().through_tmux ? wrap_images_for_tmux(sixels) : sixels;
         return text;
     }
-    return encode_image(pixels_.data(), pixel_width, pixel_height, area, cell_width, cell_height);
+    return encode_image(pixels_.data(), pixel_width, pixel_height, fit, cell_width, cell_height);
+}
+
+CellArea TerminalPresenter::within_sixel_limit(const CellArea& area, int cell_width, int cell_height) {
+    const TerminalGraphics& known = graphics();
+    if (known.mode != PictureMode::Sixels || known.sixel_max_width <= 0 || known.sixel_max_height <= 0) return area;
+    CellArea limited = area;
+    limited.columns = std::clamp(known.sixel_max_width / std::max(1, cell_width), 1, std::max(1, area.columns));
+    limited.rows = std::clamp(known.sixel_max_height / std::max(1, cell_height), 1, std::max(1, area.rows));
+    limited.top = area.top + (area.rows - limited.rows) / 2;
+    limited.left = area.left + (area.columns - limited.columns) / 2;
+    return limited;
 }
 
 CellArea TerminalPresenter::fit_cells(double aspect, const CellArea& area, int cell_width, int cell_height) const {
@@ -214,7 +227,7 @@ std::string TerminalPresenter::render_image(int width, int height, const unsigne
     if (rgb == nullptr || width <= 0 || height <= 0 || whole_area.columns <= 0 || whole_area.rows <= 0) return {};
     int cell_width = 0, cell_height = 0;
     cell_pixels(cell_width, cell_height);
-    const CellArea area = limit_picture(whole_area, cell_width, cell_height);
+    const CellArea area = within_sixel_limit(limit_picture(whole_area, cell_width, cell_height), cell_width, cell_height);
     const CellArea fit = fit_cells(static_cast<double>(width) / height, area, cell_width, cell_height);
     return encode_image(rgb, width, height, fit, cell_width, cell_height);
 }
@@ -283,10 +296,11 @@ void TerminalPresenter::draw() {
     int columns = 80, rows = 24;
     if (terminal_.cell_size) terminal_.cell_size(columns, rows);
     CellArea area{0, 0, columns, rows};
-    const bool images = graphics().mode != PictureMode::TextCells;
-    // An image reaching the last row would scroll the screen: one row stays
-    // free. Text cells give it to the status line while there is one.
-    if ((images || !plot_ || !status_.empty()) && rows > 1) area.rows = rows - 1;
+    // The last row is the status line's: an image reaching it would scroll
+    // the screen, and text cells that took it while no status is shown
+    // would have to be laid out again, a row shorter, when one comes (the
+    // plot would move under a key that only moves the trace).
+    if (rows > 1) area.rows = rows - 1;
     std::string civis = terminal::terminfo_text("civis");
     if (civis.empty()) civis = "\x1b[?25l";
     std::string text = "\x1b[0m\x1b[H\x1b[2J" + civis;
@@ -306,17 +320,10 @@ std::string TerminalPresenter::status_text(int columns, int rows) const {
 
 void TerminalPresenter::show_status(std::string_view text) {
     if (text == status_) return;
-    const bool row_taken_before = !status_.empty();
     status_ = text;
     if (!showing_) return;
     int columns = 80, rows = 24;
     if (terminal_.cell_size) terminal_.cell_size(columns, rows);
-    // Text cells fill the last row when no status is shown: a status that
-    // comes or goes changes the picture's room.
-    if (graphics().mode == PictureMode::TextCells && plot_ && row_taken_before != !status_.empty()) {
-        draw();
-        return;
-    }
     const std::string line =
         status_.empty() ? terminal::cursor_to(rows - 1, 0) + "\x1b[0m\x1b[2K" : status_text(columns, rows);
     const int fd = terminal_.tty_fd ? terminal_.tty_fd() : STDOUT_FILENO;

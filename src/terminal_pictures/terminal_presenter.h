@@ -5,11 +5,12 @@
 // few queries, asked once with a short timeout) and keeps the result. A
 // plot is then recorded and drawn for any rectangle of cells (render_plot):
 // as a kitty, sixel or iTerm2 picture laid out for that rectangle's pixel
-// size, or, without image support, laid out in its text cells (braille
-// lines, real text for the title, labels and legend); either on the
-// terminal's own background (OSC 11: light where the terminal is light,
-// else dark) unless a theme is set. Classic: the 640 x 480 graphics
-// screen's picture, 4:3, scaled and centred. show_plot fills the whole terminal:
+// size (a sixel one no larger than the terminal's largest sixel image), or,
+// without image support, laid out in its text cells (braille lines, real
+// text for the title, labels and legend); either on the terminal's own
+// background (OSC 11: light where the terminal is light, else dark) unless
+// a theme is set. Classic: the 640 x 480 graphics screen's picture, 4:3,
+// scaled and centred. show_plot fills the whole terminal:
 // it leaves the console (once), hides the cursor, clears the screen and
 // writes the picture; redraw() draws it again after a resize; end_picture
 // brings the console (and its cursor) back. show_picture shows a ready
@@ -72,8 +73,8 @@ public:
     void show_picture(int width, int height, const unsigned char* rgb) override;
     void show_plot(plot::PlotRecorder& plot) override;
     void end_picture() override;
-    // The status line takes the terminal's last row: images leave it free
-    // anyway, text cells give it up while a status is shown.
+    // The status line takes the terminal's last row, which every picture
+    // leaves free.
     void show_status(std::string_view text) override;
     bool larger_than_console() override;
     // Classic, or without a smooth renderer: the graphics screen's picture.
@@ -115,6 +116,10 @@ public:
 
 private:
     CellArea fit_cells(double aspect, const CellArea& area, int cell_width, int cell_height) const;
+    // A sixel picture no larger than the terminal shows (xterm drops a
+    // larger one whole): the whole cells of the area within the terminal's
+    // largest sixel image, centred in the area. Other areas as they are.
+    CellArea within_sixel_limit(const CellArea& area, int cell_width, int cell_height);
     std::string encode_image(const unsigned char* rgb, int width, int height, const CellArea& fit, int cell_width,
                              int cell_height);
     void begin_showing();

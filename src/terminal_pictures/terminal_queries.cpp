@@ -61,6 +61,8 @@ int colour_channel(std::string_view digits) {
 std::string terminal_query_text() {
     return "\x1b[14t"
            "\x1b[16t"
+           "\x1b[?2;1;0S"
+           "\x1b[?1;1;0S"
            "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
            "\x1b]11;?\x1b\\"
            "\x1b[c";
@@ -148,6 +150,18 @@ void AnswerParser::answer_control_sequence(std::string_view parameters, char fin
         answers_.device_attributes = true;
         for (const int n : parameter_numbers(parameters.substr(1)))
             if (n == 4) answers_.sixel = true;
+        return;
+    }
+    if (final_byte == 'S' && !parameters.empty() && parameters[0] == '?') {
+        // XTSMGRAPHICS: the item, the status (0 for success), its values.
+        const std::vector<int> n = parameter_numbers(parameters.substr(1));
+        if (n.size() < 3 || n[1] != 0) return;
+        if (n[0] == 1 && n.size() == 3 && believable(n[2])) {
+            answers_.colour_registers = n[2];
+        } else if (n[0] == 2 && n.size() == 4 && believable(n[2]) && believable(n[3])) {
+            answers_.sixel_max_width = n[2];
+            answers_.sixel_max_height = n[3];
+        }
         return;
     }
     if (final_byte != 't') return;

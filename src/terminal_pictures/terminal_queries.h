@@ -1,8 +1,10 @@
 // Asking the terminal what it can show: its text area and cell size in
 // pixels (XTWINOPS `CSI 14 t`, `CSI 16 t`), sixel graphics (primary device
-// attributes listing 4), kitty graphics (the kitty query answered OK) and
-// its background colour (OSC 11, answered `OSC 11 ; rgb:R/G/B`, each of 1
-// to 4 hex digits).
+// attributes listing 4), the largest sixel image it shows and its number
+// of colour registers (XTSMGRAPHICS `CSI ? 2 ; 1 ; 0 S` and
+// `CSI ? 1 ; 1 ; 0 S`: xterm drops a larger image whole), kitty graphics
+// (the kitty query answered OK) and its background colour (OSC 11,
+// answered `OSC 11 ; rgb:R/G/B`, each of 1 to 4 hex digits).
 //
 // The queries end with `CSI c`, which every terminal answers: once that
 // answer has come, nothing more will, so a terminal that ignores the other
@@ -30,6 +32,10 @@ struct TerminalAnswers {
     bool device_attributes = false;
     bool sixel = false;
     bool kitty_graphics = false;
+    // The largest sixel image in pixels and the number of colour
+    // registers, as answered with success; 0 when not answered.
+    int sixel_max_width = 0, sixel_max_height = 0;
+    int colour_registers = 0;
     // The background colour, 8 bits a channel, when answered.
     bool background_known = false;
     int background_red = 0, background_green = 0, background_blue = 0;

@@ -384,7 +384,10 @@ TEST(BatchProgram, TextOptionsThatAreRefused) {
         const ProgramRun run = run_kelvorin(all, "CALC 1\n");
         EXPECT_EQ(run.status, 2) << arguments.back();
         EXPECT_EQ(run.out, "") << arguments.back();
-        EXPECT_NE(run.err.find("Usage:"), std::string::npos) << arguments.back();
+        // One line naming the fault, then where the help is; not the help itself.
+        EXPECT_EQ(run.err.find("Usage:"), std::string::npos) << arguments.back();
+        EXPECT_EQ(run.err.substr(run.err.find('\n') + 1), "Try 'kelvorin --help' for more information.\n")
+            << arguments.back();
     }
     for (const char* when : {"--color", "--color=never", "--color=auto", "--color=always"}) {
         EXPECT_EQ(run_kelvorin({"--batch", when}, "CALC 1\n").out, "1\n") << when;

@@ -36,7 +36,7 @@ ScriptRun run_program_with(const std::string& arguments, const std::string& inpu
     return run;
 }
 
-TEST(ScriptExitStatus, ErrorsGiveOneAndTheRunGoesOnBadUsageGivesTwo) {
+TEST(ScriptExitStatus, ErrorsGiveOneAndTheRunGoesOn) {
     struct Case {
         const char* what;
         const char* arguments;
@@ -53,18 +53,47 @@ TEST(ScriptExitStatus, ErrorsGiveOneAndTheRunGoesOnBadUsageGivesTwo) {
         {"unwritable picture", "--batch --png missing/p.png", "Y=X\nPLOT\n", 1, "Unable to write file missing/p.png"},
         {"error before EXIT", "--batch", "FOO\nEXIT\n", 1, "Unrecognized command"},
         {"missing command file", "--batch nothere", "", 1, "Unable to open file nothere.FUN"},
-        {"unknown long option", "--batch --frobnicate", "", 2, "unknown option --frobnicate"},
-        {"unknown short option", "--batch -z", "", 2, "unknown option -z"},
-        {"option without its value", "--batch --png", "", 2, "needs a file name pattern"},
-        {"empty pattern", "--batch --svg ''", "Y=X\nPLOT\n", 2, "--svg needs a file name pattern"},
-        {"two formats to standard output", "--batch --png - --pdf -", "Y=X\nPLOT\n", 2, "standard output"},
-        {"three formats to standard output", "--png - --svg - --pdf -", "", 2, "standard output"},
     };
     TemporaryDirectory dir;
     for (const Case& c : cases) {
         const ScriptRun run = run_program_with(c.arguments, c.input, dir);
         EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.err;
         EXPECT_NE(run.err.find(c.err_holds), std::string::npos) << c.what << "\n" << run.err;
+    }
+}
+
+// Bad usage: one line naming what was wrong and a pointer to --help on
+// standard error, nothing on standard output, status 2, nothing run.
+TEST(ScriptExitStatus, BadUsageIsOneLineAndAPointerToTheHelp) {
+    struct Case {
+        const char* arguments;
+        const char* first_line;
+    };
+    const std::vector<Case> cases = {
+        {"--batch --frobnicate", "kelvorin: unknown option '--frobnicate'"},
+        {"-z --batch", "kelvorin: unknown option '-z'"},
+        {"--batch --png", "kelvorin: option '--png' needs a file name pattern"},
+        {"--batch --svg ''", "kelvorin: --svg needs a file name pattern, not an empty one"},
+        {"--batch --size", "kelvorin: option '--size' needs WIDTHxHEIGHT, each from 1 to 16384"},
+        {"--batch --png p.png --size 0x10", "kelvorin: --size needs WIDTHxHEIGHT, each from 1 to 16384, not '0x10'"},
+        {"--batch --text - --cells 10by5", "kelvorin: --cells needs COLUMNSxROWS, each from 1 to 2000, not '10by5'"},
+        {"--batch --color=sometimes", "kelvorin: --color takes auto, always or never, not 'sometimes'"},
+        {"--batch --png - --pdf -", "kelvorin: only one picture format can be written to standard output (-)"},
+        {"--png - --svg - --pdf -", "kelvorin: only one picture format can be written to standard output (-)"},
+    };
+    TemporaryDirectory dir;
+    for (const Case& c : cases) {
+        const ScriptRun run = run_program_with(c.arguments, "Y=X\nPLOT\nDISPLAY 7\n", dir);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_EQ(run.err, std::string(c.first_line) + "\nTry 'kelvorin --help' for more information.\n")
+            << c.arguments;
+        EXPECT_EQ(run.out, "") << c.arguments;
+    }
+    for (const char* help : {"--help", "-h", "--batch --help"}) {
+        const ScriptRun run = run_program_with(help, "DISPLAY 7\n", dir);
+        EXPECT_EQ(run.status, 0) << help;
+        EXPECT_EQ(run.out.rfind("Usage: kelvorin ", 0), 0u) << help;
+        EXPECT_EQ(run.err, "") << help;
     }
 }
 

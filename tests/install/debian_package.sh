@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the Debian package with CPack, unpacks it with dpkg-deb into a
-# scratch root and runs the unpacked program there. Exit status 77 (skipped)
+# scratch root and runs the unpacked program there, in batch mode and in
+# its console. Exit status 77 (skipped)
 # when the machine has no dpkg-deb.
 set -u
 build=$1
@@ -8,6 +9,7 @@ scratch=$2
 command -v dpkg-deb >/dev/null || { echo "skipped: dpkg-deb is not installed"; exit 77; }
 command -v dpkg-shlibdeps >/dev/null || { echo "skipped: dpkg-shlibdeps (dpkg-dev) is not installed"; exit 77; }
 . "$(dirname "$0")/run_plot.sh"
+. "$(dirname "$0")/console_plot.sh"
 rm -rf "$scratch"
 mkdir -p "$scratch"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 || {
@@ -28,13 +30,7 @@ for file in share/bash-completion/completions/kelvorin share/zsh/vendor-completi
   [ -f "$scratch/root/usr/$file" ] || { echo "FAIL: the package holds no /usr/$file"; exit 1; }
 done
 run_plot "$scratch/root/usr/bin/kelvorin" "$scratch/run" || exit 1
-[ -x "$scratch/root/usr/libexec/kelvorin/kelvorin-console" ] || {
-  echo "FAIL: the package holds no /usr/libexec/kelvorin/kelvorin-console"; exit 1; }
-said=$(TERM=dumb "$scratch/root/usr/bin/kelvorin" 2>&1 </dev/null)
-case $said in
-  *'the terminal "dumb" cannot place the cursor'*) ;;
-  *) echo "FAIL: the unpacked kelvorin did not start its console program: $said"; exit 1 ;;
-esac
+console_plot "$scratch/root/usr/bin/kelvorin" "$scratch/console" || exit 1
 "$scratch/root/usr/bin/kelvorin-pclview" --help >/dev/null || { echo "FAIL: unpacked kelvorin-pclview --help"; exit 1; }
 echo "package $(basename "$package"): Depends: $depends"
 rm -rf "$scratch"

@@ -4,3 +4,5 @@ add_test(NAME install.relocated
 add_test(NAME install.debian_package
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/debian_package.sh ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/package_scratch)
 set_tests_properties(install.debian_package PROPERTIES SKIP_RETURN_CODE 77)
+add_test(NAME install.data_directory
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/data_directory.sh)

@@ -2,12 +2,13 @@
 # Installs the build tree to a scratch prefix, moves the installed tree to
 # another place and runs the moved program from another directory. Its plot
 # and printed page must come out as the build tree's program makes them, so
-# it found its fonts relative to itself; a copy without its share/ directory
-# must say that the fonts are missing.
+# it found its fonts relative to itself, and its console must plot; a copy
+# without its share/ directory must say that the fonts are missing.
 set -u
 build=$1
 scratch=$2
 . "$(dirname "$0")/run_plot.sh"
+. "$(dirname "$0")/console_plot.sh"
 rm -rf "$scratch"
 mkdir -p "$scratch"
 cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" || {
@@ -15,7 +16,7 @@ cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" || {
 mv "$scratch/prefix" "$scratch/moved"
 moved=$scratch/moved
 
-for file in bin/kelvorin libexec/kelvorin/kelvorin-console bin/kelvorin-pclview share/kelvorin/KELVORIN.FON share/kelvorin/KELVORIN.LJF \
+for file in bin/kelvorin bin/kelvorin-pclview share/kelvorin/KELVORIN.FON share/kelvorin/KELVORIN.LJF \
             share/man/man1/kelvorin.1 share/man/man1/kelvorin-pclview.1 \
             share/bash-completion/completions/kelvorin share/bash-completion/completions/kelvorin-pclview \
             share/zsh/vendor-completions/_kelvorin share/zsh/site-functions/_kelvorin \
@@ -63,20 +64,11 @@ fi
 grep -q "Unable to open KELVORIN.FON font file." "$scratch/without-data/stderr.txt" || {
   echo "FAIL: the missing font file was not reported:"; cat "$scratch/without-data/stderr.txt"; exit 1; }
 
-# The moved kelvorin starts the moved console program for the console (its
-# first check refuses a terminal that cannot place the cursor); the copy
-# without its installation says that it cannot find one.
-said=$(cd "$scratch" && TERM=dumb "$moved/bin/kelvorin" 2>&1 </dev/null)
-status=$?
-case $status:$said in
-  2:*'the terminal "dumb" cannot place the cursor'*) ;;
-  *) echo "FAIL: the moved kelvorin did not start its console program ($status): $said"; exit 1 ;;
-esac
-said=$(cd "$scratch" && TERM=dumb "$scratch/lonely/bin/kelvorin" 2>&1 </dev/null)
-status=$?
-case $status:$said in
-  1:*'cannot find the console program kelvorin-console'*) ;;
-  *) echo "FAIL: kelvorin without its console program said ($status): $said"; exit 1 ;;
-esac
+# One program: nothing but kelvorin and the page viewer is installed to run.
+extra=$(find "$moved" -type f -perm -u+x ! -name kelvorin ! -name kelvorin-pclview)
+[ -z "$extra" ] || { echo "FAIL: more programs were installed: $extra"; exit 1; }
+
+# The moved console plots: F1 finds the fonts relative to the program.
+console_plot "$moved/bin/kelvorin" "$scratch/console" || exit 1
 rm -rf "$scratch"
 echo "relocated install: plot and page as from the build tree"

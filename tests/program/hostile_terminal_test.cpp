@@ -1,127 +1,26 @@
 // The console on a pseudo-terminal of 200 x 60 cells whose terminal answers
-// the picture queries with absurd sizes or endless answers: the live plot and
-// the F1 picture are drawn at a bounded size, nothing of the answers reaches
-// the editor as keys, and the program ends with the terminal as it found it.
+// the picture queries with absurd sizes or endless answers, or with a
+// largest sixel image: the live plot and the F1 picture are drawn at a
+// bounded size (within that largest image, centred), nothing of the answers
+// reaches the editor as keys, and the program ends with the terminal as it
+// found it.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "program/pty_program.h"
+#include "support/terminal_picture_frames.h"
 #include "support/scratch_files.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// The program on the far side of a pseudo-terminal, as a terminal sees it.
-class PtyProgram {
-public:
-    explicit PtyProgram(const std::filesystem::path& dir) {
-        winsize size{60, 200, 0, 0};
-        pid_ = forkpty(&fd_, nullptr, nullptr, &size);
-        if (pid_ == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(126);
-            setenv("TERM", "xterm-256color", 1);
-            unsetenv("KELVORIN");
-            unsetenv("TMUX");
-            const char* program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
-            execl(program, program, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Typing never blocks: a program that does not read must not stall the test.
-        if (fd_ >= 0) fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
-    }
-    ~PtyProgram() {
-        if (pid_ > 0 && !ended_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (fd_ >= 0) close(fd_);
-    }
-    bool started() const { return pid_ > 0; }
-
-    // Reads output until it holds text (after from), or the time is up.
-    bool wait_for(const std::string& text, std::size_t from = 0, int seconds = 10) {
-        const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
-        // A quiet spell is no end: a slow start (under the sanitizers,
-        // kelvorin starting kelvorin-console) may print nothing for a while.
-        while (output.find(text, from) == std::string::npos) {
-            if (Clock::now() > end || read_some(100) == Read::closed) return false;
-        }
-        return true;
-    }
-    // Reads until nothing has come for quiet_ms.
-    void settle(int quiet_ms = 300) {
-        while (read_some(quiet_ms) == Read::some) {
-        }
-    }
-    void type(const std::string& bytes) {
-        const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
-        for (std::size_t at = 0; at < bytes.size() && Clock::now() < end;) {
-            const ssize_t n = write(fd_, bytes.data() + at, bytes.size() - at);
-            if (n > 0) {
-                at += static_cast<std::size_t>(n);
-                continue;
-            }
-            // As fast as the program reads, as a terminal answers; its
-            // output is read meanwhile so that it never waits for us.
-            read_some(0);
-            pollfd pfd{fd_, POLLOUT, 0};
-            poll(&pfd, 1, 10);
-        }
-    }
-    bool running() {
-        if (ended_) return false;
-        const pid_t done = waitpid(pid_, &status_, WNOHANG);
-        if (done == pid_) ended_ = true;
-        return !ended_;
-    }
-    // Waits for the end; the exit status, or -1 after a signal or time-out.
-    int wait_end(int seconds = 10) {
-        const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
-        while (running() && Clock::now() < end) read_some(50);
-        if (!ended_) return -1;
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    }
-    termios modes() const {
-        termios t{};
-        tcgetattr(fd_, &t);
-        return t;
-    }
-
-    std::string output;
-
-private:
-    enum class Read { some, none_yet, closed };
-    Read read_some(int timeout_ms) {
-        pollfd pfd{fd_, POLLIN, 0};
-        const int ready = poll(&pfd, 1, timeout_ms);
-        if (ready == 0 || (ready < 0 && errno == EINTR)) return Read::none_yet;
-        if (ready < 0) return Read::closed;
-        char buffer[65536];
-        const ssize_t n = read(fd_, buffer, sizeof buffer);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return Read::none_yet;
-        if (n <= 0) return Read::closed;
-        output.append(buffer, static_cast<std::size_t>(n));
-        return Read::some;
-    }
-
-    int fd_ = -1;
-    pid_t pid_ = -1;
-    int status_ = 0;
-    bool ended_ = false;
-};
+using kelvorin::test_support::decode_pictures;
+using kelvorin::test_support::DecodedPicture;
+using kelvorin::test_support::PtyProgram;
+using kelvorin::test_support::PtySize;
 
 // The pixel sizes of the sixel pictures written after from.
 std::vector<std::pair<int, int>> sixel_sizes(const std::string& output, std::size_t from) {
@@ -135,11 +34,18 @@ std::vector<std::pair<int, int>> sixel_sizes(const std::string& output, std::siz
 
 TEST(HostileTerminal, AbsurdAnswersGiveBoundedPicturesAndNoKeys) {
     const std::string endless(100000, 'A');
-    struct Case { const char* what; std::string answer; } cases[] = {
-        {"absurd cell and window sizes", "\x1b[4;100000;100000t\x1b[6;100000;100000t\x1b[?62;4c"},
-        {"cell of 4000 pixels, window of 30000", "\x1b[4;30000;30000t\x1b[6;4000;4000t\x1b[?62;4c"},
+    // The terminal is 200 x 60 cells and tells no pixel size: cells are 10 x
+    // 20 pixels, so no picture is wider than 2000 or higher than 1200 unless
+    // the terminal shows less.
+    struct Case { const char* what; std::string answer; int widest, highest; } cases[] = {
+        {"absurd cell and window sizes", "\x1b[4;100000;100000t\x1b[6;100000;100000t\x1b[?62;4c", 2000, 1200},
+        {"cell of 4000 pixels, window of 30000", "\x1b[4;30000;30000t\x1b[6;4000;4000t\x1b[?62;4c", 2000, 1200},
         // An image answer of 100 KB, then one never terminated.
-        {"endless answers", "\x1b_Gi=31;" + endless + "\x1b\\\x1b[?62;4c\x1b_Gi=31;" + endless},
+        {"endless answers", "\x1b_Gi=31;" + endless + "\x1b\\\x1b[?62;4c\x1b_Gi=31;" + endless, 2000, 1200},
+        // xterm's default largest sixel image: a larger one would not show at all.
+        {"sixel images of at most 1000 x 1000", "\x1b[?2;0;1000;1000S\x1b[?1;0;1024S\x1b[?63;4c", 1000, 1000},
+        {"absurd sixel limit and registers", "\x1b[?2;0;1;99999999S\x1b[?1;0;99999999999S\x1b[?2;0;S\x1b[?62;4c",
+         2000, 1200},
     };
     const kelvorin::test_support::ScratchDirectory scratch("hostile");
     const std::filesystem::path& dir = scratch.path;
@@ -149,7 +55,7 @@ TEST(HostileTerminal, AbsurdAnswersGiveBoundedPicturesAndNoKeys) {
         // a busy machine they may come late, and the program then rightly
         // takes the terminal for one without images. Such a run is tried again.
         for (int attempt = 1;; ++attempt) {
-            PtyProgram program(dir);
+            PtyProgram program(dir, PtySize{200, 60});
             ASSERT_TRUE(program.started());
             ASSERT_TRUE(program.wait_for("Press any key")) << program.output;
             std::size_t from = program.output.size();
@@ -176,10 +82,17 @@ TEST(HostileTerminal, AbsurdAnswersGiveBoundedPicturesAndNoKeys) {
             program.settle();
             ASSERT_TRUE(program.running());
             for (const auto& [width, height] : sixel_sizes(program.output, 0)) {
-                EXPECT_LE(width, 200 * 10);
-                EXPECT_LE(height, 60 * 20);
+                EXPECT_LE(width, c.widest);
+                EXPECT_LE(height, c.highest);
             }
-            EXPECT_FALSE(sixel_sizes(program.output, from).empty());
+            // The plot over the whole terminal (less the status row) is
+            // centred in it, whatever limits its size.
+            const std::vector<DecodedPicture> shown = decode_pictures(program.output, from);
+            ASSERT_FALSE(shown.empty());
+            const DecodedPicture& plot = shown.back();
+            EXPECT_TRUE(plot.complete);
+            EXPECT_NEAR(plot.column * 10 + plot.width / 2, 2000 / 2, 10);
+            EXPECT_NEAR(plot.row * 20 + plot.height / 2, 59 * 20 / 2, 20);
             program.type("\x1b");  // back to the console
             program.settle();
             program.type("\x1b");  // Escape in the console ends the program
@@ -210,7 +123,7 @@ TEST(TerminalBackground, TheAnswerToOsc11ChoosesLightOrDarkShades) {
         // As above, an answer that comes too late on a busy machine counts
         // as none: such a run is tried again.
         for (int attempt = 1;; ++attempt) {
-            PtyProgram program(scratch.path);
+            PtyProgram program(scratch.path, PtySize{200, 60});
             ASSERT_TRUE(program.started());
             ASSERT_TRUE(program.wait_for("Press any key")) << program.output;
             std::size_t from = program.output.size();

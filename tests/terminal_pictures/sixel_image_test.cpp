@@ -8,6 +8,7 @@
 
 #include "core/worker_pool.h"
 #include "terminal_pictures/sixel_image.h"
+#include "plot/graphics_screen.h"
 #include "plot/plot_picture.h"
 #include "render/smooth_renderer.h"
 
@@ -108,6 +109,32 @@ TEST(SixelImage, DecodesBackToTheNearestPaletteColours) {
                 << x << "," << y << " got " << got << " want " << expected;
         }
     EXPECT_EQ(encoder.encode(rgb.data(), 0, 5), "");
+}
+
+// A terminal with few colour registers gets a palette that fits them: no
+// colour is defined or used past its last register, and the plot colours
+// at full strength are kept while there is room for them.
+TEST(SixelImage, ThePaletteFitsTheTerminalsColourRegisters) {
+    struct Case { int registers; std::size_t entries; } cases[] = {
+        // With registers enough, the themes' colours and tints besides.
+        {0, 106}, {1024, 211}, {211, 211}, {210, 106}, {64, 61}, {16, 16}, {4, 4}, {2, 2},
+    };
+    const int width = 30, height = 12;
+    std::vector<std::uint8_t> rgb(static_cast<size_t>(width * height * 3));
+    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 53);
+    for (const Case& c : cases) {
+        SixelEncoder encoder(c.registers);
+        EXPECT_EQ(encoder.palette().size(), c.entries) << c.registers;
+        const plot::Rgb& bright_green = plot::vga_color(10);
+        bool has_full_green = false;
+        for (const auto& colour : encoder.palette())
+            has_full_green |= colour.r == bright_green.r && colour.g == bright_green.g && colour.b == bright_green.b;
+        EXPECT_EQ(has_full_green, c.entries >= 16) << c.registers;
+        const std::string text = encoder.encode(rgb.data(), width, height);
+        const Decoded d = decode_sixels(text, width, height);
+        for (const int index : d.index) ASSERT_LT(index, static_cast<int>(c.entries)) << c.registers;
+        EXPECT_EQ(text.find("#" + std::to_string(c.entries) + ";"), std::string::npos) << c.registers;
+    }
 }
 
 // A rendered plot (smoothed edges, crossing lines, a short last band) comes

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,26 @@ TEST(TerminalGraphics, AbsurdSizeAnswersAreNotBelieved) {
         const TerminalGraphics g = choose_graphics(PictureMode::Sixels, TmuxState{}, answers, 200, 60);
         EXPECT_EQ(g.cell_width, c.want_w) << c.what;
         EXPECT_EQ(g.cell_height, c.want_h) << c.what;
+    }
+}
+
+TEST(TerminalGraphics, SixelLimitAndRegistersAreTakenOnlyWhenBelievable) {
+    struct Case { const char* what; int limit_w, limit_h, registers; int want_w, want_h, want_registers; } cases[] = {
+        {"xterm's default", 1000, 1000, 1024, 1000, 1000, 1024},
+        {"a VT340", 800, 480, 16, 800, 480, 16},
+        {"not answered", 0, 0, 0, 0, 0, 0},
+        {"a limit too small to be real", 63, 1000, 1, 0, 0, 0},
+        {"a limit beyond any picture", 100000, 1000, 100000, kMaxPictureSide, 1000, 0},
+    };
+    for (const Case& c : cases) {
+        TerminalAnswers answers;
+        answers.device_attributes = answers.sixel = true;
+        answers.sixel_max_width = c.limit_w, answers.sixel_max_height = c.limit_h;
+        answers.colour_registers = c.registers;
+        const TerminalGraphics g = choose_graphics(PictureMode::TextCells, TmuxState{}, answers, 80, 25);
+        EXPECT_EQ(g.sixel_max_width, c.want_w) << c.what;
+        EXPECT_EQ(g.sixel_max_height, c.want_h) << c.what;
+        EXPECT_EQ(g.colour_registers, c.want_registers) << c.what;
     }
 }
 
@@ -165,8 +186,10 @@ TEST_F(PresenterOnPipe, TextCellPlotWithItsTitleBetweenLeavingAndComingBack) {
     const std::string once = text.substr(0, text.size() / 2);
     EXPECT_NE(once.find("Sample"), std::string::npos);
     EXPECT_NE(once.find("\x1b[92m\u2880"), std::string::npos);  // the curve's bright green dots
-    EXPECT_NE(once.find("\x1b[12;1H"), std::string::npos);     // all 12 rows
-    EXPECT_EQ(once.find("\x1b[13;1H"), std::string::npos);
+    // Eleven rows: the last is the status line's, shown or not, so that a
+    // status coming does not move the plot.
+    EXPECT_NE(once.find("\x1b[11;1H"), std::string::npos);
+    EXPECT_EQ(once.find("\x1b[12;1H"), std::string::npos);
 }
 
 class StatusLine : public PresenterOnPipe, public ::testing::WithParamInterface<PictureMode> {};
@@ -186,7 +209,7 @@ TEST_P(StatusLine, TakesTheLastRowOnEveryKindOfPicture) {
     ASSERT_NE(second, std::string::npos);
     // The second line came alone, without a picture after the first.
     EXPECT_EQ(text.find("\x1b[2J", second), std::string::npos);
-    // Text cells give the last row up: the picture's rows end at row 11.
+    // The picture's rows end at row 11 on every kind of picture.
     if (GetParam() == PictureMode::TextCells) {
         EXPECT_NE(text.find("\x1b[11;1H"), std::string::npos);
         EXPECT_EQ(text.substr(0, second).find("\x1b[12;1H\x1b[0m\x1b[9"), std::string::npos);
@@ -237,6 +260,55 @@ TEST(TerminalPresenter, ImagesAreDrawnAtTheTerminalsPixelSizeAgainAfterAResize) 
     presenter.end_picture();
     using Size = std::pair<double, double>;
     EXPECT_EQ(plot.asked, (std::vector<Size>{{400, 240}, {400, 240}, {400, 240}, {1000, 600}}));
+    close(fds[1]);
+    close(fds[0]);
+}
+
+// A terminal of 100 x 40 cells of 10 x 20 pixels (1000 x 800) whose largest
+// sixel image is 400 x 300: the plot is drawn within it, centred in the
+// area, and with a palette that fits its 16 colour registers. Kitty
+// pictures know no such limit.
+TEST(TerminalPresenter, SixelPicturesStayWithinTheTerminalsLimit) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    PictureTerminal terminal{{}, {}, [&] { return fds[1]; }, [](int& c, int& r) { c = 100, r = 40; },
+                             [](int& w, int& h) { w = 1000, h = 800; }, {}};
+    TerminalPresenter presenter(terminal, {"TERM=xterm-256color"});
+    TerminalGraphics sixels{PictureMode::Sixels, false, 10, 20};
+    sixels.sixel_max_width = 400, sixels.sixel_max_height = 300, sixels.colour_registers = 16;
+    presenter.set_graphics(sixels);
+    render::SmoothRenderer renderer({});
+    presenter.set_smooth_renderer(&renderer);
+    plot::PlotPicture many_colours;
+    for (int c = 1; c < 16; ++c) {
+        many_colours.set_color(c);
+        many_colours.move_to(10, 5 * c);
+        many_colours.line_to(130, 5 * c + 3);
+    }
+    test_support::FixedRecorder plot(many_colours);
+    const std::vector<unsigned char> screen(64 * 48 * 3, 90);
+    const CellArea area{0, 0, 100, 39};
+    // 40 x 15 cells are within the limit: the picture is laid out for them, 400 x 300.
+    const std::string text = presenter.render_plot(plot, area);
+    EXPECT_EQ(text.rfind("\x1b[13;31H\x1bP0;1;0q\"1;1;400;300", 0), 0u) << text.substr(0, 40);
+    EXPECT_EQ(text.find("#16;"), std::string::npos) << "a colour past the registers";
+    EXPECT_NE(text.find("#15;"), std::string::npos);
+    // The graphics screen's picture (classic) is kept within it too.
+    presenter.set_classic(true);
+    const std::string classic = presenter.render_image(64, 48, screen.data(), area);
+    const std::size_t raster = classic.find("\"1;1;");
+    ASSERT_NE(raster, std::string::npos);
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(classic.c_str() + raster, "\"1;1;%d;%d", &width, &height), 2);
+    EXPECT_LE(width, 400);
+    EXPECT_LE(height, 300);
+    presenter.set_classic(false);
+    TerminalGraphics kitty = sixels;
+    kitty.mode = PictureMode::Kitty;
+    presenter.set_graphics(kitty);
+    presenter.render_plot(plot, area);
+    using Size = std::pair<double, double>;
+    EXPECT_EQ(plot.asked, (std::vector<Size>{{400, 300}, {1000, 780}}));
     close(fds[1]);
     close(fds[0]);
 }

@@ -25,6 +25,17 @@ const Recorded kRecorded[] = {
     {"xterm -ti vt340",
      "\x1b[4;600;968t\x1b[6;15;8t\x1b[?63;1;2;4;6;9;15;16;22;28c",
      {968, 600, 8, 15, true, true, false}},
+    // xterm 379 as it answers by default: no window sizes, the largest sixel
+    // image within its window and its 1000 x 1000 limit, 1024 registers.
+    {"xterm -ti vt340, 140 x 45 cells of 11 points",
+     "\x1b[?2;0;1000;855S\x1b[?1;0;1024S\x1b[?63;1;2;4;6;9;15;16;22;28c",
+     {0, 0, 0, 0, true, true, false, 1000, 855, 1024}},
+    {"sixel limit refused, registers failed",
+     "\x1b[?2;3;0S\x1b[?1;2;0S\x1b[?62;4c", {0, 0, 0, 0, true, true, false, 0, 0, 0}},
+    {"sixel limit malformed", "\x1b[?2;0;1000S\x1b[?2;0;1000;1000;7S\x1b[?2;0;;800S\x1b[?1;0S\x1b[?1;0;16;16S\x1b[?62;4c",
+     {0, 0, 0, 0, true, true, false, 0, 0, 0}},
+    {"sixel limit absurd", "\x1b[?2;0;0;0S\x1b[?2;0;99999999;1000S\x1b[?1;0;0S\x1b[?1;0;99999999999S\x1b[?62;4c",
+     {0, 0, 0, 0, true, true, false, 0, 0, 0}},
     {"xterm default", "\x1b[4;600;968t\x1b[6;15;8t\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
      {968, 600, 8, 15, true, false, false}},
     {"kitty", "\x1b[4;1200;1600t\x1b[6;20;10t\x1b_Gi=31;OK\x1b\\\x1b[?62;c", {1600, 1200, 10, 20, true, false, true}},
@@ -44,6 +55,9 @@ void expect_answers(const TerminalAnswers& got, const TerminalAnswers& want, con
     EXPECT_EQ(got.device_attributes, want.device_attributes) << what;
     EXPECT_EQ(got.sixel, want.sixel) << what;
     EXPECT_EQ(got.kitty_graphics, want.kitty_graphics) << what;
+    EXPECT_EQ(got.sixel_max_width, want.sixel_max_width) << what;
+    EXPECT_EQ(got.sixel_max_height, want.sixel_max_height) << what;
+    EXPECT_EQ(got.colour_registers, want.colour_registers) << what;
 }
 
 TEST(TerminalQueries, RecordedAnswersWholeAndInPieces) {
@@ -234,6 +248,23 @@ TEST(TerminalQueries, QueriesGoThroughTheWrapping) {
         terminal.program_side(), 5000, [](std::string_view text) { return wrap_for_tmux(text); }, other);
     EXPECT_TRUE(answers.sixel);
     EXPECT_EQ(terminal.queries.rfind("\x1bPtmux;\x1b\x1b[14t", 0), 0u) << terminal.queries;
+}
+
+TEST(TerminalQueries, SixelLimitAndRegistersAreAskedWithTheOtherQuestions) {
+    FakeTerminal terminal;
+    terminal.answer_with("\x1b[?2;0;1000;1000S\x1b[?1;0;1024S\x1b[?63;4c");
+    std::string other;
+    const TerminalAnswers answers = query_terminal(terminal.program_side(), 5000, {}, other);
+    EXPECT_EQ(answers.sixel_max_width, 1000);
+    EXPECT_EQ(answers.sixel_max_height, 1000);
+    EXPECT_EQ(answers.colour_registers, 1024);
+    // Asked in one go with the rest, before the device attributes that end the wait.
+    const std::size_t limit = terminal.queries.find("\x1b[?2;1;0S");
+    const std::size_t registers = terminal.queries.find("\x1b[?1;1;0S");
+    ASSERT_NE(limit, std::string::npos) << terminal.queries;
+    ASSERT_NE(registers, std::string::npos) << terminal.queries;
+    EXPECT_LT(limit, terminal.queries.find("\x1b[c"));
+    EXPECT_LT(registers, terminal.queries.find("\x1b[c"));
 }
 
 TEST(TmuxPassthrough, EveryEscapeIsDoubledInsideOneWrapping) {
