@@ -30,11 +30,11 @@ using kelvorin::terminal_pictures::PictureMode;
 bool explore_frame(kelvorin::plot::ExploreView& view, kelvorin::plot::PlotDriver& driver, int key) {
     const kelvorin::plot::ExploreAction action = view.key(key % 2 == 0 ? kelvorin::kKeyRight : kelvorin::kKeyLeft);
     if (!action.recompute) return false;
-    if (!driver.prepare_plot()) return false;
+    if (!driver.prepare_plot(view.view())) return false;
     view.frame_drawn();
     driver.presenter()->show_status(view.status());
-    std::optional<std::pair<double, double>> marker;
-    if (const auto at = view.marker()) marker = std::make_pair(at->x, at->y);
+    std::optional<kelvorin::plot::DataPoint> marker;
+    if (const auto at = view.marker()) marker = kelvorin::plot::DataPoint{at->x, at->y};
     driver.draw_view_frame(marker);
     return true;
 }
@@ -57,11 +57,10 @@ void explore(benchmark::State& state, PictureMode mode, int columns, int rows) {
     driver.set_presenter(&presenter);
     // The plot as F1 shows it, then the view's keys.
     if (!driver.prepare_plot() || !driver.draw_plot()) state.SkipWithError("the plot was not drawn");
-    kelvorin::plot::ExploreView view(session.settings, driver.frame(), session.points);
+    kelvorin::plot::ExploreView view(session.settings, driver.shown_x(), driver.shown_y(), session.points);
     int key = 0;
     for (auto _ : state)
         if (!explore_frame(view, driver, key++)) state.SkipWithError("the frame was not drawn");
-    view.restore();
     driver.end_plot();
     session.plot_driver().set_presenter(nullptr);
     close(null);

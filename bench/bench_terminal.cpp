@@ -1,6 +1,7 @@
-// One F1 picture for the terminal, drawn (the smooth renderer for images)
-// and encoded as the presenter writes it, then written to /dev/null: a plot of four functions of 2000 points
-// with grid, labels and title, as text cells for a terminal of 200 x 60,
+// One F1 picture for the terminal, recorded for the terminal's size, drawn
+// (the smooth renderer for images) and encoded as the presenter writes it,
+// then written to /dev/null: a plot of four functions of 2000 points with
+// grid, labels, legend and title, as text cells for a terminal of 200 x 60,
 // and as a sixel and a kitty picture for a terminal of 1920 x 1440 pixels.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "bench_pictures.h"
+#include "bench_terminal_session.h"
+#include "plot/live_plot.h"
 #include "terminal_pictures/terminal_presenter.h"
 #include "plot/graphics_screen.h"
 #include "plot/plot_picture.h"
@@ -30,21 +33,22 @@ kelvorin::terminal_pictures::PictureTerminal fixed_terminal(int columns, int row
 
 void picture_to_dev_null(benchmark::State& state, kelvorin::terminal_pictures::PictureMode mode, int columns, int rows,
                          int cell_width, int cell_height) {
-    const PlotPicture plot = four_function_plot();
-    const std::vector<std::uint8_t> rgb(static_cast<std::size_t>(640 * 480 * 3), 0);
+    kelvorin::bench::BenchSession bench;
+    bench.run({"NUMPOINTS 2000", "DOMAIN 0,8", "Y1=SIN(3*X)", "Y2=COS(X)*2", "Y3=SIN(X)*COS(3*X)", "Y4=X/4-1",
+               "GRID ON", "TITLE Four functions of 2000 points"});
+    kelvorin::plot::LivePlot plot(nullptr);
+    if (!plot.draw(bench.session.settings, bench.session.points)) state.SkipWithError("the plot was not drawn");
     kelvorin::terminal_pictures::TerminalPresenter presenter(fixed_terminal(columns, rows, cell_width, cell_height),
                                                     {"TERM=xterm-256color"});
     presenter.set_graphics({mode, false, cell_width, cell_height});
+    presenter.set_theme(kelvorin::plot::Theme::dark);
     kelvorin::render::SmoothRenderer renderer(
         []() -> std::optional<std::string> { return std::string(KELVORIN_SOURCE_FONT_DIR "/DejaVuSans.ttf"); });
-    presenter.set_smooth_renderer(
-        [&renderer](const PlotPicture& picture, int width, int height, std::vector<std::uint8_t>& rgb) {
-            return renderer.render_rgb_into(picture, width, height, rgb);
-        });
+    presenter.set_smooth_renderer(&renderer);
     const int null = open("/dev/null", O_WRONLY);
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const std::string text = presenter.render_plot(plot, 640, 480, rgb.data(), {0, 0, columns, rows});
+        const std::string text = presenter.render_plot(plot.recorder(), {0, 0, columns, rows});
         bytes = text.size();
         if (write(null, text.data(), text.size()) < 0) state.SkipWithError("write failed");
     }

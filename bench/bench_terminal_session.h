@@ -50,10 +50,7 @@ struct BenchTerminal {
                      [=](int& w, int& h) { w = columns * kCellWidth, h = rows * kCellHeight; }, {}},
                     {"TERM=xterm-256color"}) {
         presenter.set_graphics({mode, false, kCellWidth, kCellHeight});
-        presenter.set_smooth_renderer([this](const plot::PlotPicture& picture, int width, int height,
-                                             std::vector<std::uint8_t>& rgb) {
-            return renderer.render_rgb_into(picture, width, height, rgb);
-        });
+        presenter.set_smooth_renderer(&renderer);
     }
     BenchTerminal(const BenchTerminal&) = delete;
     BenchTerminal& operator=(const BenchTerminal&) = delete;

@@ -13,6 +13,7 @@
 #include "confined_files.h"
 #include "core/messages.h"
 #include "plot/plot_driver.h"
+#include "plot/text_cell_picture.h"
 
 namespace kelvorin::fuzz {
 
@@ -34,11 +35,28 @@ inline void settle_environment() {
     setenv("XDG_CONFIG_HOME", scratch_directory().c_str(), 1);
 }
 
+// Every plot laid out in text cells and drawn there, as --text does, so
+// that the fitted layout meets the fuzzed plots too.
+class TextCellsSink : public plot::PlotSink {
+public:
+    void take_plot(plot::PlotRecorder& plot, int, Messages&) override {
+        const plot::CellTextMeasure cells;
+        if (!plot.record(plot::text_cell_target(60, 20, 0.5, cells, plot::Theme::light), picture_)) return;
+        plot::TextCellPicture picture(60, 20);
+        picture_.replay(picture);
+    }
+
+private:
+    plot::PlotPicture picture_;
+};
+
 struct FuzzSession {
     explicit FuzzSession(std::FILE* input) : console(input), session(messages, keyboard, clock, output) {
         session.attach_console(console);
         session.search_directory = scratch_directory();
         session.font_search.set_data_directories({KELVORIN_SOURCE_FONT_DIR});
+        session.plot_driver().add_sink(classic_screen);
+        session.plot_driver().add_sink(text_cells);
     }
 
     // With KELVORIN_FUZZ_MESSAGES set, every message is printed at the end:
@@ -53,6 +71,8 @@ struct FuzzSession {
     StillClock clock;
     DiscardedOutput output;
     BatchConsole console;
+    plot::ClassicScreenSink classic_screen;
+    TextCellsSink text_cells;
     Session session;
 };
 

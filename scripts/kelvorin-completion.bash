@@ -11,6 +11,7 @@ _kelvorin() {
         --text) compopt -o filenames; COMPREPLY=($(compgen -W '-' -- "$cur") $(compgen -f -X '!*.[tT][xX][tT]' -- "$cur") $(compgen -d -- "$cur")); return ;;
         --size) COMPREPLY=($(compgen -W '640x480 800x600 1280x960 1600x1200 1920x1440' -- "$cur")); return ;;
         --cells) COMPREPLY=($(compgen -W '80x24 100x30 120x40 160x50' -- "$cur")); return ;;
+        --theme) COMPREPLY=($(compgen -W 'dark light auto' -- "$cur")); return ;;
         --help|-h|--version) return ;;
     esac
     # --color=WHEN, whether or not "=" splits the words.
@@ -23,7 +24,7 @@ _kelvorin() {
         return
     fi
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--batch -q --quiet --png --svg --pdf --text --size --cells --color --color= --classic --no-live -h --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '--batch -q --quiet --png --svg --pdf --text --size --cells --color --color= --theme --classic --no-live -h --help --version' -- "$cur"))
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace
         return
     fi

@@ -9,6 +9,7 @@ complete -c kelvorin -l text -r -F -d 'Also write every plot as text (%d: plot n
 complete -c kelvorin -l size -x -a '640x480 800x600 1280x960 1600x1200 1920x1440' -d 'Size of the pictures in pixels'
 complete -c kelvorin -l cells -x -a '80x24 100x30 120x40 160x50' -d 'Size of the text plots in cells'
 complete -c kelvorin -l color -f -a 'auto always never' -d 'Colour in the text plots'
+complete -c kelvorin -l theme -x -a 'dark light auto' -d 'The background plots are drawn on'
 complete -c kelvorin -l classic -d 'Show and write the 640 x 480, 16-colour graphics screen'
 complete -c kelvorin -l no-live -d 'Do not keep the current plot beside the console'
 complete -c kelvorin -s h -l help -d 'Show the usage'

@@ -13,6 +13,7 @@ kelvorin)
         '--size[size of the pictures in pixels]:size (WIDTHxHEIGHT):(640x480 800x600 1280x960 1600x1200 1920x1440)' \
         '--cells[size of the text plots in cells]:size (COLUMNSxROWS):(80x24 100x30 120x40 160x50)' \
         '--color=-[colour in the text plots]::when:(auto always never)' \
+        '--theme[the background plots are drawn on]:theme:(dark light auto)' \
         '--classic[show and write the 640 x 480, 16-colour graphics screen]' \
         '--no-live[do not keep the current plot beside the console]' \
         '(- *)'{-h,--help}'[show the usage]' \

@@ -433,6 +433,8 @@ constexpr CommandRow kCommands[] = {
     run("HEL", Match::prefix, help_row),
     on_off("LAB", Match::prefix, &PlotSettings::label_on, labels_need_axes),
     on_off("LIS", Match::prefix, &PlotSettings::list_on),
+    // No row before it begins with LE: no line read before is read differently.
+    on_off("LEG", Match::prefix, &PlotSettings::legend_on),
     count("N", &PlotSettings::numpoints, 2, kMaxPoints),
     on_off("ORI", Match::prefix, &PlotSettings::origin_on),
     run("PAU", Match::prefix, pause_row),

@@ -58,6 +58,9 @@ std::string function_file_text(const PlotSettings& s) {
     }
     text += s.commonscale_on ? "COMMONSCALE ON\n" : "COMMONSCALE OFF\n";
     text += s.origin_on ? "ORIGIN ON\n" : "ORIGIN OFF\n";
+    // Only a legend turned off is written, so that files saved with the
+    // legend on read as they always did.
+    if (!s.legend_on) text += "LEGEND OFF\n";
     if (printing) text += "PRINT ON\n";
     text += "PLOT\n";
     return text;

@@ -20,13 +20,13 @@ void draw_next_frame(plot::PlotDriver& driver, plot::ExploreView& view, const pl
     }
     std::string failure;
     if (action.recompute) {
-        if (!driver.prepare_plot()) {
-            // The last settings that worked come back with their points, so
-            // that the picture, the trace and the next keys go on from them.
+        if (!driver.prepare_plot(view.view())) {
+            // The last view that worked comes back with its points, so that
+            // the picture, the trace and the next keys go on from them.
             outcome.frame_failed = true;
             failure = plot_messages.line(1);
             view.frame_failed();
-            if (!driver.prepare_plot()) {
+            if (!driver.prepare_plot(view.view())) {
                 if (presenter != nullptr) presenter->show_status(failure);
                 return;
             }
@@ -34,8 +34,8 @@ void draw_next_frame(plot::PlotDriver& driver, plot::ExploreView& view, const pl
         view.frame_drawn();
     }
     if (presenter != nullptr) presenter->show_status(failure.empty() ? view.status() : failure);
-    std::optional<std::pair<double, double>> marker;
-    if (const auto at = view.marker()) marker = std::make_pair(at->x, at->y);
+    std::optional<plot::DataPoint> marker;
+    if (const auto at = view.marker()) marker = plot::DataPoint{at->x, at->y};
     driver.draw_view_frame(marker);
 }
 
@@ -53,7 +53,7 @@ int read_key(Session& session) {
 ExploreOutcome explore_plot(Session& session, plot::PlotDriver& driver, const MessageLog& plot_messages,
                             bool& hint_shown) {
     ExploreOutcome outcome;
-    plot::ExploreView view(session.settings, driver.frame(), session.points);
+    plot::ExploreView view(session.settings, driver.shown_x(), driver.shown_y(), session.points);
     PicturePresenter* presenter = driver.presenter();
     if (presenter != nullptr && !hint_shown && presenter->larger_than_console()) {
         presenter->show_status(msg::kExploreHint.format());
@@ -79,7 +79,6 @@ ExploreOutcome explore_plot(Session& session, plot::PlotDriver& driver, const Me
     const bool keep = leave == plot::ExploreLeave::keep && !session.command_file_running() &&
                       !session.console().example_running();
     if (keep) outcome.kept_commands = view.kept_commands();
-    view.restore();
     return outcome;
 }
 

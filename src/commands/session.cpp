@@ -14,8 +14,7 @@ struct SessionPlots {
     explicit SessionPlots(Session& session)
         : kept_messages(session.messages),
           driver({session.settings, session.points, frame, devices, kept_messages, session.output,
-                  session.font_search, session.png_pattern, session.svg_pattern, session.pdf_pattern,
-                  session.text_pattern}),
+                  session.font_search}),
           command(session, driver, kept_messages) {}
 
     MessageLog kept_messages;

@@ -59,13 +59,6 @@ public:
     // empty for a line typed at the console or read from standard input.
     // Batch mode puts it before the command's messages.
     std::string command_origin;
-    // --png, --svg, --pdf, --text PATTERN: every plot's picture is also
-    // written there ("%d" is the plot's number from 1; "-" is standard
-    // output, for one plot, or every plot as text). Empty when not asked for.
-    std::string png_pattern;
-    std::string svg_pattern;
-    std::string pdf_pattern;
-    std::string text_pattern;
     // The directory that KELVORIN names (read from the environment at
     // construction; tests may set it).
     std::optional<std::string> search_directory;
@@ -82,7 +75,7 @@ public:
     CommandConsole& console() { return *console_; }
     PlotService& plot_service() { return *plot_service_; }
     // The session's own plot driver: the platform attaches the picture
-    // presenter and the --png writer to it.
+    // presenter and the picture files' sinks to it.
     plot::PlotDriver& plot_driver();
 
     bool command_file_running() const { return sources.depth() > 0; }

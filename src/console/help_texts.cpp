@@ -174,6 +174,7 @@ constexpr std::string_view kCommands[] = {
     "GRID {ON | OFF}",
     "HELP -- Display help text.",
     "LABEL {ON | OFF}",
+    "LEGEND {ON | OFF} -- Name the curves.",
     "LIST {ON | OFF}",
     "NUMPOINTS cexpr",
     "ORIGIN {ON | OFF}",

@@ -58,7 +58,7 @@ public:
 };
 
 namespace plot {
-class PlotPicture;
+class PlotRecorder;
 }
 
 // Shows a finished plot picture on the user's screen until end_picture().
@@ -70,13 +70,11 @@ public:
     virtual ~PicturePresenter() = default;
     // rgb: width x height pixels, 3 bytes each, rows top to bottom.
     virtual void show_picture(int width, int height, const unsigned char* rgb) = 0;
-    // A plot: its recorded drawing calls, which a presenter may draw at the
-    // terminal's own size, and the graphics screen's picture (rgb as above).
-    // Without an override the screen's picture is shown.
-    virtual void show_plot(const plot::PlotPicture& picture, int width, int height, const unsigned char* rgb) {
-        (void)picture;
-        show_picture(width, height, rgb);
-    }
+    // A plot, which the presenter records for its own target (the screen's
+    // size and theme, or the classic screen when wants_classic). The plot
+    // stays valid until end_picture or the next show_plot, so that a resize
+    // can record it again.
+    virtual void show_plot(plot::PlotRecorder& plot) = 0;
     virtual void end_picture() = 0;
     // One line of text shown under the picture (the plot view's readout and
     // hints); empty shows none. It stays for the pictures that follow until
@@ -84,10 +82,9 @@ public:
     virtual void show_status(std::string_view text) { (void)text; }
     // True when the screen is larger than the 80 x 25 console.
     virtual bool larger_than_console() { return false; }
-    // Whether show_plot shows the graphics screen's picture (rgb) rather
-    // than drawing the recorded picture itself; when it does not, a frame
-    // need not draw the screen and rgb may be null.
-    virtual bool needs_screen_picture() { return true; }
+    // Whether show_plot shows the plot in the classic layout: the plot is
+    // then recorded in it before it is shown.
+    virtual bool wants_classic() { return true; }
 };
 
 }  // namespace kelvorin

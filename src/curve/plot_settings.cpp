@@ -25,12 +25,12 @@ void reset_plot_fields(PlotSettings& settings) {
     settings.domain_min = 0.0;
     settings.domain_max = kTwoPi;
     settings.yrange_on = false;
-    settings.view_x_on = false;
     settings.grid_on = 0;
     settings.origin_on = 0;
     settings.commonscale_on = 0;
     settings.axes_on = 1;
     settings.label_on = 1;
+    settings.legend_on = 1;
     settings.title_color = 7;
     settings.grid_color = 8;
     settings.function_color = {2, 1, 4, 3};

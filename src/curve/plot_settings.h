@@ -30,8 +30,12 @@ enum PlotKind : std::int16_t {
 
 inline constexpr double kTwoPi = 6.283185307179586;
 
-struct PlotSettings {
-    std::array<FunctionSlot, kFunctionSlots> functions;
+// Everything a plot's picture depends on but the function slots: plain
+// values that copy and compare as a whole, so that whoever needs to know
+// whether a plot would come out differently compares them instead of
+// listing fields. What only the commands, the printer or the console read
+// lives in PlotSettings itself.
+struct PlotValues {
     std::int16_t plot_kind = kKindNone;
 
     std::array<double, 10> param_value{};
@@ -46,21 +50,15 @@ struct PlotSettings {
     bool yrange_on = false;
     double yrange_min = 0.0;
     double yrange_max = 0.0;
-    // The x extremes of the scaling while a plot is explored, for the kinds
-    // whose x axis is not the sampled domain (parametric, polar, data). No
-    // command sets it and SAVE never writes it.
-    bool view_x_on = false;
-    double view_x_min = 0.0;
-    double view_x_max = 0.0;
 
     std::int16_t axes_on = 1;
     std::int16_t label_on = 1;
     std::int16_t grid_on = 0;
     std::int16_t origin_on = 0;
     std::int16_t commonscale_on = 0;
-    std::int16_t list_on = 0;
+    // LEGEND: the pictures laid out for their target name their curves.
+    std::int16_t legend_on = 1;
     std::int16_t debug_on = 0;
-    std::int16_t print_mode = 0;
 
     std::int16_t axes_color = 3;
     std::int16_t grid_color = 8;
@@ -74,6 +72,14 @@ struct PlotSettings {
     std::string data_file_name;  // <= 111 characters, as typed
     std::int32_t data_count = 0;
 
+    friend bool operator==(const PlotValues&, const PlotValues&) = default;
+};
+
+struct PlotSettings : PlotValues {
+    std::array<FunctionSlot, kFunctionSlots> functions;
+
+    std::int16_t list_on = 0;
+    std::int16_t print_mode = 0;
     std::string printer_device = "PRN";  // <= 99 characters
     std::int16_t printer_resolution = 1;  // 1 = 150 dpi, 2 = 300 dpi
     double print_width = 8.0;             // inches

@@ -7,8 +7,8 @@ namespace kelvorin {
 
 namespace {
 
-expr::EvaluationContext context_for(const PlotSettings& settings, Messages& messages) {
-    return {settings.param_value.data(), settings.param_defined.data(), &messages};
+expr::EvaluationContext context_for(const PlotSettings& settings, const PointInputs& inputs, Messages& messages) {
+    return {inputs.parameters->data(), settings.param_defined.data(), &messages};
 }
 
 std::size_t index(int value) { return static_cast<std::size_t>(value); }
@@ -27,14 +27,14 @@ bool finite_point(double x, double y, int slot, double variable, Messages& messa
 // The point function is a template argument, so that each kind's loop
 // calls it directly (inlined) rather than through a pointer per point.
 template <auto point>
-bool sample(const PlotSettings& settings, PointBuffer& points, Messages& messages, double step, int n,
-            bool shared_x) {
-    const expr::EvaluationContext context = context_for(settings, messages);
+bool sample(const PlotSettings& settings, const PointInputs& inputs, PointBuffer& points, Messages& messages,
+            double step, int n, bool shared_x) {
+    const expr::EvaluationContext context = context_for(settings, inputs, messages);
     for (int c = 0; c < kFunctionSlots; ++c) {
         const FunctionSlot& slot = settings.functions[index(c)];
         if (!slot.primary_code) continue;
         for (int r = 0; r < n; ++r) {
-            const double variable = static_cast<double>(r) * step + settings.domain_min;
+            const double variable = static_cast<double>(r) * step + inputs.domain_min;
             double x = 0.0;
             double y = 0.0;
             if (!point(slot, variable, x, y, context)) return false;
@@ -80,7 +80,7 @@ bool polar_parametric_point(const FunctionSlot& slot, double t, double& x, doubl
 
 }  // namespace
 
-bool compute_points(const PlotSettings& settings, PointBuffer& points, Messages& messages) {
+bool compute_points(const PlotSettings& settings, const PointInputs& inputs, PointBuffer& points, Messages& messages) {
     const auto& slots = settings.functions;
     if (std::none_of(slots.begin(), slots.end(), [](const FunctionSlot& slot) { return slot.defined(); })) {
         messages.show_message(msg::kNoFunctions);
@@ -111,13 +111,13 @@ bool compute_points(const PlotSettings& settings, PointBuffer& points, Messages&
         messages.show_message(msg::kComputing);
         if (!settings.title.empty()) messages.show_message2(msg::kUserText(settings.title.c_str()));
     }
-    const double step = (settings.domain_max - settings.domain_min) / static_cast<double>(n - 1);
+    const double step = (inputs.domain_max - inputs.domain_min) / static_cast<double>(n - 1);
     switch (kind) {
-        case kKindCartesian: return sample<cartesian_point>(settings, points, messages, step, n, true);
-        case kKindParametric: return sample<parametric_point>(settings, points, messages, step, n, false);
-        case kKindPolar: return sample<polar_point>(settings, points, messages, step, n, false);
+        case kKindCartesian: return sample<cartesian_point>(settings, inputs, points, messages, step, n, true);
+        case kKindParametric: return sample<parametric_point>(settings, inputs, points, messages, step, n, false);
+        case kKindPolar: return sample<polar_point>(settings, inputs, points, messages, step, n, false);
         case kKindPolarParametric:
-            return sample<polar_parametric_point>(settings, points, messages, step, n, false);
+            return sample<polar_parametric_point>(settings, inputs, points, messages, step, n, false);
         default: return false;
     }
 }

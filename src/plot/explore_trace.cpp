@@ -46,9 +46,9 @@ bool curve_point(const FunctionSlot& slot, const expr::EvaluationContext& contex
 
 // The y coordinate of a curve as a function of its variable: the function
 // the roots, extrema and crossings are found on.
-CurveFunction curve_height(const PlotSettings& settings, int curve) {
+CurveFunction curve_height(const PlotSettings& settings, const std::array<double, 10>& parameters, int curve) {
     const FunctionSlot& slot = settings.functions[at(curve)];
-    const expr::EvaluationContext context{settings.param_value.data(), settings.param_defined.data(), nullptr};
+    const expr::EvaluationContext context{parameters.data(), settings.param_defined.data(), nullptr};
     const int kind = settings.plot_kind;
     if (kind == kKindCartesian || kind == kKindParametric) {
         // Only the y function is needed: the x one is not evaluated for it.
@@ -61,9 +61,10 @@ CurveFunction curve_height(const PlotSettings& settings, int curve) {
 }
 
 // The x coordinate at a variable, for a refined point of the traced curve.
-bool curve_x(const PlotSettings& settings, int curve, double t, double& x) {
+bool curve_x(const PlotSettings& settings, const std::array<double, 10>& parameters, int curve, double t,
+             double& x) {
     const FunctionSlot& slot = settings.functions[at(curve)];
-    const expr::EvaluationContext context{settings.param_value.data(), settings.param_defined.data(), nullptr};
+    const expr::EvaluationContext context{parameters.data(), settings.param_defined.data(), nullptr};
     if (settings.plot_kind == kKindCartesian) {
         x = t;
         return true;
@@ -75,15 +76,16 @@ bool curve_x(const PlotSettings& settings, int curve, double t, double& x) {
 
 // The nearest crossing beyond `after` of the traced curve of X with any
 // other: where the difference of the two changes sign. met: the other curve.
-std::optional<CurveFeature> next_crossing(const PlotSettings& settings, const PointBuffer& points,
-                                          const SampledCurve& traced_curve, int traced, double after, int& met) {
-    const CurveFunction f = curve_height(settings, traced);
+std::optional<CurveFeature> next_crossing(const PlotSettings& settings, const std::array<double, 10>& parameters,
+                                          const PointBuffer& points, const SampledCurve& traced_curve, int traced,
+                                          double after, int& met) {
+    const CurveFunction f = curve_height(settings, parameters, traced);
     std::optional<CurveFeature> found;
     for (int other = 0; other < kFunctionSlots; ++other) {
         if (other == traced || !settings.functions[at(other)].defined()) continue;
         SampledCurve difference = traced_curve;
         for (std::size_t r = 0; r < difference.value.size(); ++r) difference.value[r] -= points.y_values[r][at(other)];
-        const CurveFunction g = curve_height(settings, other);
+        const CurveFunction g = curve_height(settings, parameters, other);
         const CurveFunction d = [&f, &g](double t, double& value) {
             double a = 0, b = 0;
             if (!f(t, a) || !g(t, b)) return false;
@@ -109,8 +111,8 @@ int ExploreView::sample_count() const {
 double ExploreView::sample_t(int row) const {
     if (settings_.plot_kind == kKindData) return row;
     const int n = sample_count();
-    const double step = (settings_.domain_max - settings_.domain_min) / static_cast<double>(n - 1);
-    return static_cast<double>(row) * step + settings_.domain_min;
+    const double step = (domain_max() - domain_min()) / static_cast<double>(n - 1);
+    return static_cast<double>(row) * step + domain_min();
 }
 
 double ExploreView::sample_x(int row) const {
@@ -147,7 +149,7 @@ ExploreAction ExploreView::start_trace(int curve) {
     // kinds go to the same row.
     double y = 0;
     if (!same_curve && cursor_t_ && settings_.plot_kind == kKindCartesian &&
-        curve_height(settings_, curve_)(*cursor_t_, y)) {
+        curve_height(settings_, parameters_, curve_)(*cursor_t_, y)) {
         cursor_y_ = y;
     } else {
         cursor_t_.reset();
@@ -157,7 +159,7 @@ ExploreAction ExploreView::start_trace(int curve) {
 }
 
 void ExploreView::frame_drawn() {
-    working_ = Saved::of(settings_);
+    working_parameters_ = parameters_;
     working_view_ = view_;
     working_view_changed_ = view_changed_;
     if (!tracing_) return;
@@ -176,8 +178,8 @@ void ExploreView::frame_drawn() {
         if (std::fabs(sample_t(r) - t) < std::fabs(sample_t(row_) - t)) row_ = r;
     cursor_t_.reset();
     double y = 0;
-    if (settings_.plot_kind == kKindCartesian && t >= settings_.domain_min && t <= settings_.domain_max &&
-        curve_height(settings_, curve_)(t, y)) {
+    if (settings_.plot_kind == kKindCartesian && t >= domain_min() && t <= domain_max() &&
+        curve_height(settings_, parameters_, curve_)(t, y)) {
         cursor_t_ = t;
         cursor_x_ = t;
         cursor_y_ = y;
@@ -195,16 +197,19 @@ void ExploreView::show_cursor() {
         cursor_y_ = sample_y(row_);
     }
     cursor_variable_ = t;
+    // Values within a rounding error of zero at the view's scale read as 0.
+    const double x_span = view_.xmax - view_.xmin, y_span = view_.ymax - view_.ymin;
     const char letter = (kind == kKindPolar || kind == kKindPolarParametric) ? 'R' : 'Y';
     if (kind == kKindData) {
-        status_ = "DATA  X " + readout_number(cursor_x_) + "  Y " + readout_number(cursor_y_);
+        status_ = "DATA  X " + readout_number(cursor_x_, x_span) + "  Y " + readout_number(cursor_y_, y_span);
     } else if (kind == kKindCartesian) {
-        status_ = format_text("%c%d  X %s  Y %s", letter, curve_ + 1, readout_number(cursor_x_).c_str(),
-                              readout_number(cursor_y_).c_str());
+        status_ = format_text("%c%d  X %s  Y %s", letter, curve_ + 1, readout_number(cursor_x_, x_span).c_str(),
+                              readout_number(cursor_y_, y_span).c_str());
     } else {
         const char variable = kind == kKindPolar ? 'A' : 'T';
-        status_ = format_text("%c%d  %c %s  X %s  Y %s", letter, curve_ + 1, variable, readout_number(t).c_str(),
-                              readout_number(cursor_x_).c_str(), readout_number(cursor_y_).c_str());
+        status_ = format_text("%c%d  %c %s  X %s  Y %s", letter, curve_ + 1, variable,
+                              readout_number(t, domain_max() - domain_min()).c_str(),
+                              readout_number(cursor_x_, x_span).c_str(), readout_number(cursor_y_, y_span).c_str());
     }
 }
 
@@ -266,7 +271,7 @@ void ExploreView::find_feature(int code) {
         curve.t.push_back(sample_t(r));
         curve.value.push_back(sample_y(r));
     }
-    const CurveFunction f = curve_height(settings_, curve_);
+    const CurveFunction f = curve_height(settings_, parameters_, curve_);
     std::optional<CurveFeature> found;
     std::string what;
     if (code == 'r') {
@@ -281,7 +286,7 @@ void ExploreView::find_feature(int code) {
             return;
         }
         int met = 0;
-        found = next_crossing(settings_, points_, curve, curve_, here, met);
+        found = next_crossing(settings_, parameters_, points_, curve, curve_, here, met);
         if (found) what = format_text("meets Y%d", met + 1);
     }
     if (!found) {
@@ -289,7 +294,7 @@ void ExploreView::find_feature(int code) {
         return;
     }
     double x = 0, y = 0;
-    if (!curve_x(settings_, curve_, found->t, x) || !f(found->t, y)) {
+    if (!curve_x(settings_, parameters_, curve_, found->t, x) || !f(found->t, y)) {
         status_ = none.format();
         return;
     }

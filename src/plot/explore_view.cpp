@@ -33,7 +33,10 @@ void collect_parameters(const expr::ExpressionNode* node, std::array<bool, 10>& 
 
 }  // namespace
 
-std::string readout_number(double value) { return format_text("%.6G", value == 0 ? 0.0 : value); }
+std::string readout_number(double value, double span) {
+    if (value == 0 || std::fabs(value) < 1e-12 * std::fabs(span)) value = 0;
+    return format_text("%.6G", value);
+}
 
 ViewRanges pan_view(const ViewRanges& view, double x_steps, double y_steps) {
     const double dx = (view.xmax - view.xmin) * kPanStep * x_steps;
@@ -62,30 +65,17 @@ void ExploreAction::add(const ExploreAction& later) {
     status = status || later.status;
 }
 
-ExploreView::Saved ExploreView::Saved::of(const PlotSettings& s) {
-    return {s.domain_min, s.domain_max, s.yrange_on, s.yrange_min, s.yrange_max,
-            s.view_x_on, s.view_x_min, s.view_x_max, s.param_value};
-}
-
-void ExploreView::Saved::put_back(PlotSettings& s) const {
-    s.domain_min = domain_min;
-    s.domain_max = domain_max;
-    s.yrange_on = yrange_on;
-    s.yrange_min = yrange_min;
-    s.yrange_max = yrange_max;
-    s.view_x_on = view_x_on;
-    s.view_x_min = view_x_min;
-    s.view_x_max = view_x_max;
-    s.param_value = param_value;
-}
-
-ExploreView::ExploreView(PlotSettings& settings, const PlotFrame& frame, const PointBuffer& points)
-    : settings_(settings), points_(points), saved_(Saved::of(settings)), working_(saved_) {
+ExploreView::ExploreView(const PlotSettings& settings, const ValueRange& shown_x, const ValueRange& shown_y,
+                         const PointBuffer& points)
+    : settings_(settings),
+      points_(points),
+      parameters_(settings.param_value),
+      working_parameters_(settings.param_value) {
     const bool cartesian = settings.plot_kind == kKindCartesian;
-    start_.xmin = cartesian ? settings.domain_min : frame.xorg;
-    start_.xmax = cartesian ? settings.domain_max : frame.xtop;
-    start_.ymin = settings.yrange_on ? settings.yrange_min : frame.yorg;
-    start_.ymax = settings.yrange_on ? settings.yrange_max : frame.ytop;
+    start_.xmin = cartesian ? settings.domain_min : shown_x.min;
+    start_.xmax = cartesian ? settings.domain_max : shown_x.max;
+    start_.ymin = settings.yrange_on ? settings.yrange_min : shown_y.min;
+    start_.ymax = settings.yrange_on ? settings.yrange_max : shown_y.max;
     view_ = start_;
     working_view_ = start_;
     if (settings.plot_kind != kKindData) {
@@ -100,10 +90,26 @@ ExploreView::ExploreView(PlotSettings& settings, const PlotFrame& frame, const P
     }
 }
 
-void ExploreView::restore() { saved_.put_back(settings_); }
+PlotView ExploreView::view() const {
+    PlotView view;
+    if (view_changed_) {
+        view.x = ValueRange{view_.xmin, view_.xmax};
+        view.y = ValueRange{view_.ymin, view_.ymax};
+    }
+    view.parameters = parameters_;
+    return view;
+}
+
+double ExploreView::domain_min() const {
+    return view_changed_ && settings_.plot_kind == kKindCartesian ? view_.xmin : settings_.domain_min;
+}
+
+double ExploreView::domain_max() const {
+    return view_changed_ && settings_.plot_kind == kKindCartesian ? view_.xmax : settings_.domain_max;
+}
 
 void ExploreView::frame_failed() {
-    working_.put_back(settings_);
+    parameters_ = working_parameters_;
     view_ = working_view_;
     view_changed_ = working_view_changed_;
 }
@@ -116,32 +122,10 @@ std::vector<std::string> ExploreView::kept_commands() const {
         lines.push_back("YRANGE " + format_pair(view_.ymin, view_.ymax));
     }
     for (const int p : used_parameters_) {
-        const double value = settings_.param_value[at(p)];
-        if (value != saved_.param_value[at(p)]) lines.push_back(format_text("P%d %.15G", p, value));
+        const double value = parameters_[at(p)];
+        if (value != settings_.param_value[at(p)]) lines.push_back(format_text("P%d %.15G", p, value));
     }
     return lines;
-}
-
-void ExploreView::apply_view() {
-    if (!view_changed_) {
-        settings_.domain_min = saved_.domain_min;
-        settings_.domain_max = saved_.domain_max;
-        settings_.yrange_on = saved_.yrange_on;
-        settings_.yrange_min = saved_.yrange_min;
-        settings_.yrange_max = saved_.yrange_max;
-        settings_.view_x_on = saved_.view_x_on;
-        return;
-    }
-    if (settings_.plot_kind == kKindCartesian) {
-        settings_.domain_min = view_.xmin;
-        settings_.domain_max = view_.xmax;
-    }
-    settings_.view_x_on = true;
-    settings_.view_x_min = view_.xmin;
-    settings_.view_x_max = view_.xmax;
-    settings_.yrange_on = true;
-    settings_.yrange_min = view_.ymin;
-    settings_.yrange_max = view_.ymax;
 }
 
 ExploreAction ExploreView::move_view(const ViewRanges& view) {
@@ -156,7 +140,6 @@ ExploreAction ExploreView::move_view(const ViewRanges& view) {
     if (!usable) return {};
     view_ = view;
     view_changed_ = true;
-    apply_view();
     ExploreAction action;
     action.recompute = true;
     return action;
@@ -184,7 +167,6 @@ ExploreAction ExploreView::key(int code) {
         case '0':
             view_ = start_;
             view_changed_ = false;
-            apply_view();
             action.recompute = true;
             return action;
         case 't':
@@ -221,20 +203,20 @@ ExploreAction ExploreView::parameter_key(int code) {
     if (code == 'p' || parameter_ < 0) {
         const auto next = std::upper_bound(used_parameters_.begin(), used_parameters_.end(), parameter_);
         parameter_ = next == used_parameters_.end() ? used_parameters_.front() : *next;
-        const double value = settings_.param_value[at(parameter_)];
+        const double value = parameters_[at(parameter_)];
         parameter_step_ = value == 0 ? 0.1 : std::fabs(value) * 0.1;
     }
     if (code != 'p') {
         const double steps = code == ']' ? 1 : code == '[' ? -1 : code == '}' ? kBigStep : -kBigStep;
-        double value = settings_.param_value[at(parameter_)] + steps * parameter_step_;
+        double value = parameters_[at(parameter_)] + steps * parameter_step_;
         // A value that is a rounding error away from zero is zero.
         if (std::fabs(value) < 1e-12 * parameter_step_) value = 0;
         if (std::isfinite(value)) {
-            settings_.param_value[at(parameter_)] = value;
+            parameters_[at(parameter_)] = value;
             action.recompute = true;
         }
     }
-    const std::string value = readout_number(settings_.param_value[at(parameter_)]);
+    const std::string value = readout_number(parameters_[at(parameter_)]);
     status_ = format_text("P%d %s  (step %s: ] [ raise, lower; } { ten steps)", parameter_, value.c_str(),
                           readout_number(parameter_step_).c_str());
     return action;

@@ -1,9 +1,9 @@
 // ExploreView: what the keys do to a plot while its picture is shown. It
 // holds the visible ranges, the trace cursor and the parameter being
-// stepped, writes the view into the settings for the next frame and puts
-// the settings back when the view ends. It draws nothing and reads no
-// keys: the caller feeds it keys, draws a frame when it asks for one and
-// shows its status line.
+// stepped; view() gives them as the view of the next frame's request. The
+// settings are only read. It draws nothing and reads no keys: the caller
+// feeds it keys, draws a frame when it asks for one and shows its status
+// line.
 //
 // The x range of a function of X is its domain, sampled again for each
 // frame; for the other kinds (and data) it is the x axis, which the view
@@ -28,7 +28,8 @@
 
 #include "curve/plot_settings.h"
 #include "curve/point_buffer.h"
-#include "plot/plot_frame.h"
+#include "core/outside_world.h"
+#include "plot/plot_request.h"
 
 namespace kelvorin::plot {
 
@@ -41,9 +42,10 @@ ViewRanges pan_view(const ViewRanges& view, double x_steps, double y_steps);
 // The view scaled about its centre: factor 2 shows half the range.
 ViewRanges zoom_view(const ViewRanges& view, double x_factor, double y_factor);
 
-// A value on the status line: six significant digits, and a negative zero
-// reads as 0.
-std::string readout_number(double value);
+// A value on the status line: six significant digits; a value within
+// 1e-12 of span from zero (rounding left over where the value is 0 at the
+// view's scale) and a negative zero read as 0.
+std::string readout_number(double value, double span = 0);
 
 // "%G" with as many digits (6 or more) as it takes to keep a and b apart.
 std::string format_pair(double a, double b);
@@ -66,31 +68,37 @@ struct TraceMarker {
 
 class ExploreView {
 public:
-    // settings: the session's, changed for each frame and put back by
-    // restore(). frame and points: those of the plot just drawn.
-    ExploreView(PlotSettings& settings, const PlotFrame& frame, const PointBuffer& points);
+    // settings: the session's, only read. shown: the axes' ranges of the
+    // picture on show. points: those of the plot just drawn, computed again
+    // for each frame that needs it.
+    ExploreView(const PlotSettings& settings, const ValueRange& shown_x, const ValueRange& shown_y,
+                const PointBuffer& points);
 
     ExploreAction key(int code);
+    // The view of the next frame: the ranges once the view moved, and the
+    // parameters' values.
+    PlotView view() const;
+
     // After the points were computed again for a frame: the cursor follows
-    // the new points, and the settings are kept as the last that worked.
+    // the new points, and the view is kept as the last that worked.
     void frame_drawn();
-    // The points could not be computed for the new settings: the settings
-    // of the last frame that worked come back (their points must then be
-    // computed again).
+    // The points could not be computed for the new view: the view of the
+    // last frame that worked comes back (its points must then be computed
+    // again).
     void frame_failed();
 
     std::optional<TraceMarker> marker() const;
     const std::string& status() const { return status_; }
 
-    // The settings as they were when the view began.
-    void restore();
     // The commands that keep what the view changed (DOMAIN, YRANGE, Pn),
-    // to be run as if typed after restore().
+    // to be run as if typed once the view has ended.
     std::vector<std::string> kept_commands() const;
 
 private:
     ExploreAction move_view(const ViewRanges& view);
-    void apply_view();
+    // The domain sampled for the next frame.
+    double domain_min() const;
+    double domain_max() const;
     ExploreAction trace_key(int code);
     ExploreAction start_trace(int curve);
     ExploreAction parameter_key(int code);
@@ -102,22 +110,11 @@ private:
     double sample_y(int row) const;
     std::optional<int> next_defined_curve(int from) const;
 
-    struct Saved {
-        static Saved of(const PlotSettings& settings);
-        void put_back(PlotSettings& settings) const;
-        double domain_min, domain_max;
-        bool yrange_on;
-        double yrange_min, yrange_max;
-        bool view_x_on;
-        double view_x_min, view_x_max;
-        std::array<double, 10> param_value;
-    };
-
-    PlotSettings& settings_;
+    const PlotSettings& settings_;
     const PointBuffer& points_;
-    Saved saved_;
-    // The last settings whose points could be computed, and their view.
-    Saved working_;
+    std::array<double, 10> parameters_;
+    // The last view whose points could be computed.
+    std::array<double, 10> working_parameters_;
     ViewRanges working_view_;
     bool working_view_changed_ = false;
     ViewRanges start_;

@@ -15,13 +15,6 @@ namespace kelvorin::plot {
 
 namespace {
 
-constexpr Rgb kVgaPalette[16] = {
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
-};
-
 constexpr std::size_t kMaxFontFileBytes = std::size_t{64} << 20;
 
 // Reads the digits at text[i..]; returns -1 when there are none.
@@ -82,9 +75,6 @@ bool same_name(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-const Rgb& vga_color(int index) { return kVgaPalette[index & 15]; }
-
-const Rgb* vga_palette() { return kVgaPalette; }
 
 GraphicsScreen::GraphicsScreen() : pixels_(static_cast<std::uint8_t*>(std::calloc(kPixels, 1))) {
     if (!pixels_) throw std::bad_alloc();
@@ -288,7 +278,7 @@ void GraphicsScreen::text(std::string_view text, TextRole role, const TextAnchor
 void GraphicsScreen::to_rgb(std::vector<std::uint8_t>& rgb) const {
     rgb.resize(kPixels * 3);
     for (size_t i = 0; i < kPixels; ++i) {
-        const Rgb& c = kVgaPalette[pixels_[i] & 15];
+        const Rgb& c = vga_color(pixels_[i]);
         rgb[3 * i] = c.r;
         rgb[3 * i + 1] = c.g;
         rgb[3 * i + 2] = c.b;

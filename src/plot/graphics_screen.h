@@ -21,6 +21,7 @@
 
 #include "core/mapped_file.h"
 #include "plot/bdf_font.h"
+#include "plot/palette.h"
 #include "plot/picture_device.h"
 
 namespace kelvorin::plot {
@@ -47,13 +48,6 @@ struct TextCorner {
 };
 TextCorner classic_text_corner(std::string_view text, TextRole role, const TextAnchor& anchor);
 
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-
-// The 16 colours of the VGA palette, index 0 black to 15 white.
-const Rgb& vga_color(int index);
-const Rgb* vga_palette();
 
 class GraphicsScreen : public PictureDevice {
 public:

@@ -1,15 +1,17 @@
 // LivePlot: the current plot drawn again for the area beside the console,
-// with no effect on anything else. It has its own frame, point buffer,
-// recorded picture and the graphics screen it replays that to; its messages
-// are kept for the area instead of going to the message lines; it never
-// prints, writes no files, writes no trace and never waits.
+// with no effect on anything else. It keeps its own frame, point buffer
+// and classic screen and records through the same PlotRecording as the
+// plot driver; its messages are kept for the area instead of going to the
+// message lines; it never prints, writes no files, writes no trace and
+// never waits.
 //
-// plot_signature gives, as bytes, everything a plot depends on (the
-// functions, parameters, domain, point count, plot switches, colours,
-// widths, title and, for data, the points): while it is unchanged the plot
-// would be drawn the same, so the area need not be drawn again.
+// A LiveSignature holds what a plot depends on, taken from the settings
+// record as a whole (its values, the functions' definitions, the data's
+// points): while it compares equal the plot would be drawn the same, so
+// the area need not be drawn again.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,28 +21,36 @@
 #include "curve/point_buffer.h"
 #include "plot/graphics_screen.h"
 #include "plot/plot_frame.h"
-#include "plot/plot_picture.h"
+#include "plot/plot_recording.h"
 
 namespace kelvorin::plot {
 
-std::string plot_signature(const PlotSettings& settings, const PointBuffer& points);
+struct LiveSignature {
+    PlotValues values;
+    std::array<bool, kFunctionSlots> defined{};
+    std::array<std::string, kFunctionSlots> primary, secondary;
+    std::vector<double> data;
+    friend bool operator==(const LiveSignature&, const LiveSignature&) = default;
+};
+
+LiveSignature live_signature(const PlotSettings& settings, const PointBuffer& points);
 
 class LivePlot {
 public:
     // Finds a font file by name (the plot driver's font search), for the
-    // screen font.
+    // screen font of the classic layout.
     using FontFinder = std::function<std::optional<std::string>(const std::string& name)>;
-    explicit LivePlot(FontFinder find_font) : find_font_(std::move(find_font)) {}
+    explicit LivePlot(FontFinder find_font);
 
-    // Draws the plot of settings and points (the points are read only for
-    // data). True with the drawing in picture() and screen(); false with the
-    // lines that say why in message() (the point computation's own message,
-    // or the font file's). False with no message with DB on, when a plot
-    // draws nothing, and before any function or data is given.
-    bool draw(const PlotSettings& settings, const PointBuffer& points);
+    // Prepares the plot of settings and points (the points are read only
+    // for data), and records its classic layout too when classic is set.
+    // True with the plot ready to record (recorder()); false with the lines
+    // that say why in message() (the point computation's own message, or
+    // the font file's). False with no message with DB on, when a plot draws
+    // nothing, and before any function or data is given.
+    bool draw(const PlotSettings& settings, const PointBuffer& points, bool classic = false);
 
-    const PlotPicture& picture() const { return picture_; }
-    const GraphicsScreen& screen() const { return screen_; }
+    PlotRecorder& recorder() { return *recording_; }
     const std::vector<std::string>& message() const { return message_; }
 
 private:
@@ -49,9 +59,9 @@ private:
     FontFinder find_font_;
     bool fonts_registered_ = false;
     PlotFrame frame_;
-    PointBuffer points_;
+    OwnedPointBuffer points_ = make_point_buffer();
     GraphicsScreen screen_;
-    PlotPicture picture_;
+    std::optional<PlotRecording> recording_;
     std::vector<std::string> message_;
 };
 

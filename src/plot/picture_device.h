@@ -16,7 +16,25 @@
 
 #include <string_view>
 
+#include "plot/palette.h"
+
 namespace kelvorin::plot {
+
+// What a picture was recorded for. Classic: the 140 x 100 plot-unit window
+// shown 4:3 in the classic colours; the rest of the fields are unused.
+// Fitted: width x height of the target's own units, each unit_aspect as
+// wide as high (braille dots are not square), drawn in the theme's
+// palette, with line widths measured in line_unit units (the width of a
+// pixel of the classic screen).
+struct PictureGeometry {
+    bool fitted = false;
+    double width = 140.0, height = 100.0;
+    double unit_aspect = 1.0;
+    Theme theme = Theme::classic;
+    double line_unit = 1.0;
+    // Width over height as shown.
+    double aspect() const { return fitted ? width * unit_aspect / height : 4.0 / 3.0; }
+};
 
 enum class TextRole { label, title };
 
@@ -52,6 +70,8 @@ struct TextBox {
 class PictureDevice {
 public:
     virtual ~PictureDevice() = default;
+    // The geometry of the picture replayed next, before its first call.
+    virtual void begin_picture(const PictureGeometry& geometry) { (void)geometry; }
     virtual void set_part(PicturePart part) { (void)part; }
     virtual void set_color(int index) = 0;
     virtual void set_line_weight(int weight) = 0;
@@ -60,6 +80,11 @@ public:
     // Text in the current colour at its anchor; screen_box is where the
     // classic screen shows it.
     virtual void text(std::string_view text, TextRole role, const TextAnchor& anchor, const TextBox& screen_box) = 0;
+    // A box filled with the background, framed in the current colour, that
+    // covers what was drawn under it (the legend's).
+    virtual void box(double left, double bottom, double right, double top) {
+        (void)left, (void)bottom, (void)right, (void)top;
+    }
 };
 
 }  // namespace kelvorin::plot

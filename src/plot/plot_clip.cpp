@@ -37,9 +37,9 @@ void cut_at_edge(const ClipBox& box, unsigned code, double x0, double y0, double
 
 }  // namespace
 
-std::optional<ClipBox> curve_clip_box(const PlotSettings& settings, const PlotFrame& frame) {
-    if (!settings.yrange_on && !settings.view_x_on) return std::nullopt;
-    return ClipBox{frame.xorg, frame.xtop, frame.yorg, frame.ytop};
+std::optional<ClipBox> curve_clip_box(const PlotRequest& request, const ClipBox& axes) {
+    if (!request.x_fixed() && !request.y_fixed()) return std::nullopt;
+    return axes;
 }
 
 bool clip_segment(const ClipBox& box, double& x0, double& y0, double& x1, double& y1) {

@@ -11,6 +11,7 @@
 
 #include "curve/plot_settings.h"
 #include "plot/plot_frame.h"
+#include "plot/plot_request.h"
 
 namespace kelvorin::plot {
 
@@ -18,9 +19,9 @@ struct ClipBox {
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
 };
 
-// The area curves are clipped to: the axes' ranges when the settings fix a
-// range, nothing when the scaling fits the data.
-std::optional<ClipBox> curve_clip_box(const PlotSettings& settings, const PlotFrame& frame);
+// The area curves are clipped to: the axes' ranges when the request fixes
+// a range, nothing when the scaling fits the data.
+std::optional<ClipBox> curve_clip_box(const PlotRequest& request, const ClipBox& axes);
 
 // Cuts the segment (x0, y0)-(x1, y1) to the box. False when no part of it
 // lies inside; otherwise the ends are moved onto the box's edges where they

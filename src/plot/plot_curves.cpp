@@ -9,7 +9,7 @@ namespace kelvorin::plot {
 
 namespace {
 
-void draw_polyline(PictureDevice& device, const PlotFrame& frame, const PointBuffer& points, int count,
+void draw_polyline(PictureDevice& device, const PlotMapping& frame, const PointBuffer& points, int count,
                    int x_column, int y_column, const ClipBox* clip) {
     const auto& xs = points.x_values;
     const auto& ys = points.y_values;
@@ -18,17 +18,19 @@ void draw_polyline(PictureDevice& device, const PlotFrame& frame, const PointBuf
     for (int r = 0; r < std::max(count, 1); ++r) {
         const ClippedPolyline::Step step = line.add(xs[static_cast<size_t>(r)][static_cast<size_t>(x_column)],
                                                     ys[static_cast<size_t>(r)][static_cast<size_t>(y_column)]);
-        if (step.move) device.move_to(frame.to_plot_x(step.move_x), frame.to_plot_y(step.move_y));
-        if (step.line) device.line_to(frame.to_plot_x(step.x), frame.to_plot_y(step.y));
+        if (step.move) device.move_to(frame.to_x(step.move_x), frame.to_y(step.move_y));
+        if (step.line) device.line_to(frame.to_x(step.x), frame.to_y(step.y));
     }
 }
 
 }  // namespace
 
-void draw_curves(PictureDevice& device, const PlotSettings& settings, const PlotFrame& frame,
+void draw_curves(PictureDevice& device, const PlotRequest& request, const PlotMapping& frame,
                  const PointBuffer& points) {
+    const PlotSettings& settings = request.settings;
     device.set_part(PicturePart::curves);
-    const std::optional<ClipBox> box = curve_clip_box(settings, frame);
+    const std::optional<ClipBox> box =
+        curve_clip_box(request, ClipBox{frame.x.low, frame.x.high, frame.y.low, frame.y.high});
     const ClipBox* clip = box ? &*box : nullptr;
     if (settings.plot_kind == kKindData) {
         device.set_color(settings.function_color[0]);

@@ -102,14 +102,20 @@ DataRanges find_data_ranges(const PlotSettings& settings, const PointBuffer& poi
     return r;
 }
 
-DataRanges fixed_ranges(const PlotSettings& settings, DataRanges ranges, const PlotTrace& trace) {
-    if (settings.view_x_on) {
-        ranges.xmin = settings.view_x_min;
-        ranges.xmax = settings.view_x_max;
+DataRanges fixed_ranges(const PlotRequest& request, DataRanges ranges, const PlotTrace& trace) {
+    const PlotSettings& settings = request.settings;
+    if (request.view.x) {
+        ranges.xmin = request.view.x->min;
+        ranges.xmax = request.view.x->max;
         ranges.x_fixed = true;
         trace.printf("fixed x range %lG to %lG\n", ranges.xmin, ranges.xmax);
     }
-    if (settings.yrange_on) {
+    if (request.view.y) {
+        ranges.ymin = request.view.y->min;
+        ranges.ymax = request.view.y->max;
+        ranges.y_fixed = true;
+        trace.printf("YRANGE %lG to %lG\n", ranges.ymin, ranges.ymax);
+    } else if (settings.yrange_on) {
         ranges.ymin = settings.yrange_min;
         ranges.ymax = settings.yrange_max;
         ranges.y_fixed = true;

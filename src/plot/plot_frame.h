@@ -11,6 +11,7 @@
 
 #include "curve/plot_settings.h"
 #include "curve/point_buffer.h"
+#include "plot/plot_request.h"
 #include "plot/plot_trace.h"
 
 namespace kelvorin::plot {
@@ -58,10 +59,10 @@ void init_plot_area(PlotFrame& frame, const PlotSettings& settings);
 
 DataRanges find_data_ranges(const PlotSettings& settings, const PointBuffer& points);
 
-// The ranges the scaling fits: the data's, with the y extremes of YRANGE
-// and the explored x extremes in their place where those are set (the
-// trace names each fixed range).
-DataRanges fixed_ranges(const PlotSettings& settings, DataRanges ranges, const PlotTrace& trace);
+// The ranges the scaling fits: the data's, with the view's ranges and the
+// y extremes of YRANGE in their place where those are set (the trace names
+// each fixed range).
+DataRanges fixed_ranges(const PlotRequest& request, DataRanges ranges, const PlotTrace& trace);
 
 int compute_scaling(PlotFrame& frame, const PlotSettings& settings, const PointBuffer& points,
                     bool tick_mode, const PlotTrace& trace);

@@ -2,10 +2,18 @@
 
 namespace kelvorin::plot {
 
-void PlotPicture::clear() {
+void PlotPicture::clear() { start(PictureGeometry{}); }
+
+void PlotPicture::start(const PictureGeometry& geometry) {
     steps_.clear();
     texts_.clear();
-    background_ = 0;
+    geometry_ = geometry;
+}
+
+void PlotPicture::box(double left, double bottom, double right, double top) {
+    steps_.push_back({Step::Kind::box, static_cast<int>(texts_.size()), left, bottom});
+    // The far corner is kept as a text-less entry's anchor.
+    texts_.push_back({std::string(), TextRole::label, TextAnchor{right, top}, TextBox{}});
 }
 
 void PlotPicture::set_part(PicturePart part) {
@@ -26,6 +34,7 @@ void PlotPicture::text(std::string_view text, TextRole role, const TextAnchor& a
 }
 
 void PlotPicture::replay(PictureDevice& device) const {
+    device.begin_picture(geometry_);
     for (const Step& step : steps_) {
         switch (step.kind) {
             case Step::Kind::part: device.set_part(static_cast<PicturePart>(step.value)); break;
@@ -33,6 +42,11 @@ void PlotPicture::replay(PictureDevice& device) const {
             case Step::Kind::weight: device.set_line_weight(step.value); break;
             case Step::Kind::move: device.move_to(step.x, step.y); break;
             case Step::Kind::line: device.line_to(step.x, step.y); break;
+            case Step::Kind::box: {
+                const TextAnchor& far = texts_[static_cast<size_t>(step.value)].anchor;
+                device.box(step.x, step.y, far.x, far.y);
+                break;
+            }
             case Step::Kind::text: {
                 const Text& t = texts_[static_cast<size_t>(step.value)];
                 device.text(t.text, t.role, t.anchor, t.box);

@@ -1,10 +1,12 @@
 // PlotPicture: the record of one plot's drawing calls (colours, line
-// weights, moves, lines and text with its anchor and screen box), made once
-// per plot and kept after it, so that every device draws the same picture,
-// at any size, with replay(). The
-// background is palette colour 0 (black), as on the graphics screen. The
-// picture covers the 140 x 100 plot-unit window, shown 4:3 like the
-// 640 x 480 screen.
+// weights, moves, lines, boxes and text with its anchor and box), made for
+// one target and replayed to the devices that show it with replay().
+//
+// Its geometry says what it was made for: a classic picture covers the
+// 140 x 100 plot-unit window, shown 4:3 like the 640 x 480 screen, in the
+// classic colours on black; a fitted one covers its target's own units
+// (pixels, points or braille dots, y growing upwards from the bottom left),
+// shown in the shape of its target, in the colours of its theme.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +23,11 @@ class PlotPicture : public PictureDevice {
 public:
     static constexpr double kWidthUnits = 140.0;
     static constexpr double kHeightUnits = 100.0;
-    // Width over height of the picture as shown.
+    // Width over height of the classic picture as shown.
     static constexpr double kAspect = 4.0 / 3.0;
 
     struct Step {
-        enum class Kind : std::uint8_t { color, weight, move, line, text, part };
+        enum class Kind : std::uint8_t { color, weight, move, line, text, part, box };
         Kind kind;
         int value;  // colour index, weight, text number or part
         double x, y;
@@ -37,14 +39,17 @@ public:
         TextBox box;
     };
 
-    // Forgets every call: an empty picture on the background.
+    // Forgets every call: an empty classic picture on the background.
     void clear();
+    // Forgets every call and makes the picture one of this geometry.
+    void start(const PictureGeometry& geometry);
+    const PictureGeometry& geometry() const { return geometry_; }
     // Makes room for about this many drawing calls at once, so that a
     // plot's thousands of lines are not copied from buffer to buffer as
     // the record grows.
     void reserve(std::size_t steps) { steps_.reserve(steps); }
     bool empty() const { return steps_.empty(); }
-    int background() const { return background_; }
+    int background() const { return 0; }
 
     void set_part(PicturePart part) override;
     void set_color(int index) override;
@@ -52,8 +57,10 @@ public:
     void move_to(double x, double y) override;
     void line_to(double x, double y) override;
     void text(std::string_view text, TextRole role, const TextAnchor& anchor, const TextBox& screen_box) override;
+    void box(double left, double bottom, double right, double top) override;
 
-    // Makes every recorded call again, in order, on the device.
+    // Makes every recorded call again, in order, on the device, after
+    // telling it the picture's geometry.
     void replay(PictureDevice& device) const;
 
     // A plot of a few thousand points records as many steps: they are kept
@@ -65,7 +72,7 @@ public:
 private:
     Steps steps_;
     std::vector<Text> texts_;
-    int background_ = 0;
+    PictureGeometry geometry_;
 };
 
 }  // namespace kelvorin::plot

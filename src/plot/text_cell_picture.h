@@ -1,15 +1,17 @@
 // TextCellPicture: a plot drawn in a grid of text cells, for terminals that
-// show no images. It is a PictureDevice, so a recorded PlotPicture replays
-// onto it at any number of columns and rows.
-//
-// The plot keeps its 4:3 shape (cells are taken as cell_aspect wide for one
-// high) and is centred in the grid. Lines are drawn in braille dots, 2 x 4
-// in a cell. A cell shows one colour: a curve's wins over the axes', which
-// wins over the grid's; within a layer the last line drawn wins. Curves,
-// axes and text are shown in bright colours so they stand out on a dark
-// background, the grid dotted in dark grey, dimmer than all of them. The title and
-// tick labels are written as characters centred where their screen box says, over
-// the dots, never over an earlier text (a later one moves right instead).
+// show no images. It is a PictureDevice that a recorded PlotPicture is
+// replayed to: one laid out for these cells covers the whole grid, one
+// unit a braille dot; a classic picture keeps its 4:3 shape (cells are
+// taken as cell_aspect wide for one high) and is centred in the grid.
+// Lines are drawn in braille dots, 2 x 4 in a cell. A cell shows one
+// colour: a curve's wins over the axes', which wins over the grid's; within
+// a layer the last line drawn wins. On a dark terminal curves, axes and
+// text are shown in bright colours, on a light one (a light theme) in the
+// dark shades of their hues, black for white and grey; the grid is dotted
+// in dark grey, dimmer than all of them. Texts are written as characters
+// centred where their box says, over the dots, never over an earlier text
+// (a later one moves right instead). A box (the legend's) clears the dots
+// under it.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,9 @@ struct TextCell {
 // The colour a curve, axis or text of palette colour index is shown in:
 // the bright shade of its hue; black becomes white, dark grey light grey.
 int bright_cell_color(int index);
+// The same on a light background: the dark shade of its hue; black, grey
+// and white become black.
+int dark_cell_color(int index);
 // The grid's colour in cells, whatever its palette colour: dark grey.
 inline constexpr int kGridCellColor = 8;
 
@@ -37,13 +42,17 @@ class TextCellPicture : public PictureDevice {
 public:
     // cell_aspect: a cell's width over its height (0.5 when not known).
     TextCellPicture(int columns, int rows, double cell_aspect = 0.5);
+    // Empties the picture for a grid of this size, keeping its memory.
+    void reset(int columns, int rows, double cell_aspect = 0.5);
 
+    void begin_picture(const PictureGeometry& geometry) override;
     void set_part(PicturePart part) override { part_ = part; }
     void set_color(int index) override { color_ = static_cast<std::uint8_t>(index & 15); }
     void set_line_weight(int) override {}
     void move_to(double x, double y) override;
     void line_to(double x, double y) override;
     void text(std::string_view text, TextRole role, const TextAnchor& anchor, const TextBox& screen_box) override;
+    void box(double left, double bottom, double right, double top) override;
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }
@@ -77,8 +86,16 @@ private:
         return cells_[static_cast<std::size_t>(row * columns_ + column)];
     }
 
-    int columns_, rows_;
+    // The plot's cells for a classic picture, and for a fitted one (all).
+    void fit_classic();
+    void fit_all();
+
+    int columns_ = 0, rows_ = 0;
+    double cell_aspect_ = 0.5;
     int left_ = 0, top_ = 0, plot_columns_ = 0, plot_rows_ = 0;
+    // The picture's units across and down.
+    double units_across_ = 140.0, units_down_ = 100.0;
+    bool light_ = false;
     std::vector<RawCell> cells_;
     PicturePart part_ = PicturePart::curves;
     std::uint8_t color_ = 15;

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "plot/picture_device.h"
-#include "plot/plot_frame.h"
+#include "plot/plot_mapping.h"
 
 namespace kelvorin::plot {
 
 inline constexpr int kTraceMarkerColor = 15;
 
-void draw_trace_marker(PictureDevice& device, const PlotFrame& frame, double x, double y);
+// half_size: half the diamond's width and height in the picture's units.
+void draw_trace_marker(PictureDevice& device, const PlotMapping& mapping, double x, double y, double half_size);
 
 }  // namespace kelvorin::plot

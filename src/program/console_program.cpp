@@ -71,11 +71,10 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
     presenter.set_workers(&workers);
     if (options.classic) {
         presenter.set_classic(true);
+        presenter.set_theme(plot::Theme::dark);
     } else {
-        presenter.set_smooth_renderer(
-            [&renderer](const plot::PlotPicture& picture, int width, int height, std::vector<std::uint8_t>& rgb) {
-                return renderer.render_rgb_into(picture, width, height, rgb);
-            });
+        presenter.set_smooth_renderer(&renderer);
+        presenter.set_theme(options.theme);
     }
     keyboard.set_picture_resize_callback([&presenter] { presenter.redraw(); });
     LiveView live(
@@ -105,7 +104,6 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
         if (options.live) live.refresh();
     });
     session.plot_driver().set_presenter(&presenter);
-    session.png_pattern = options.png_pattern;
     ConsoleDevices devices{terminal, keyboard, console};
     if (options.attach) options.attach(session, devices);
     const int status = run_program(session, options.command_file);

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "commands/session.h"
+#include "plot/palette.h"
 #include "console/full_screen_console.h"
 #include "terminal/terminal_screen.h"
 #include "terminal/tty_keyboard.h"
@@ -41,13 +42,14 @@ struct ConsoleDevices {
 
 struct ConsoleProgramOptions {
     std::optional<std::string> command_file;
-    std::string png_pattern;
     std::function<void(Session&, ConsoleDevices&)> attach;
     // Show the 640 x 480 graphics screen instead of the plot drawn for the
     // terminal.
     bool classic = false;
     // The current plot beside the console when the terminal has room (live_view.h).
     bool live = true;
+    // The background plots are drawn on; unset: the terminal's own.
+    std::optional<plot::Theme> theme;
 };
 
 int run_console_program(const ConsoleProgramOptions& options);

@@ -15,9 +15,9 @@ int run_console(kelvorin::program::ProgramOptions& options) {
     // Text on standard output would garble the console's screen on the same terminal.
     options.pictures.console_on_terminal = true;
     SessionPictures pictures(options);
-    return run_console_program({options.command_file, options.png_pattern,
+    return run_console_program({options.command_file,
                                 [&pictures](kelvorin::Session& session, ConsoleDevices&) { pictures.attach(session); },
-                                options.pictures.classic, options.live});
+                                options.pictures.classic, options.live, options.theme});
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace kelvorin::program {
 
 const char* const kUsage =
     "Usage: kelvorin [--batch [--quiet]] [--png|--svg|--pdf|--text PATTERN] [--size WxH]\n"
-    "                [--cells COLSxROWS] [--color[=WHEN]] [--classic] [--no-live] [command-file|-]\n"
+    "                [--cells COLSxROWS] [--color[=WHEN]] [--theme THEME] [--classic]\n"
+    "                [--no-live] [command-file|-]\n"
     "       kelvorin -h | --help | --version\n"
     "\n"
     "Interactive function plotter for the terminal.\n"
@@ -33,8 +34,11 @@ const char* const kUsage =
     "                  size when standard output is one, else 80x24\n"
     "  --color[=WHEN]  colour in the text plots: auto (the default: on a terminal\n"
     "                  when NO_COLOR is unset or empty), always or never\n"
-    "  --classic       show and write the 640 x 480, 16-colour graphics screen instead\n"
-    "                  of the smooth picture\n"
+    "  --theme THEME   the background plots are drawn on: dark, light, or auto (the\n"
+    "                  default: the terminal's own in the console, light for\n"
+    "                  picture files, dark shades for text plots)\n"
+    "  --classic       show and write the 640 x 480, 16-colour graphics screen\n"
+    "                  instead of the picture laid out for its size\n"
     "  --no-live       do not keep the current plot beside the console on a\n"
     "                  terminal larger than 80 x 25\n"
     "  -h, --help      show this text\n"
@@ -120,6 +124,19 @@ std::optional<int> parse_program_options(int argc, char** argv, ProgramOptions& 
         } else if (std::strcmp(arg, "--color") == 0 || std::strncmp(arg, "--color=", 8) == 0) {
             if (!parse_colour_choice(arg[7] == '=' ? arg + 8 : "always", options.pictures.text_colour))
                 return usage_error(std::string("--color takes auto, always or never, not '") + (arg + 8) + "'");
+        } else if (std::strcmp(arg, "--theme") == 0 || std::strncmp(arg, "--theme=", 8) == 0) {
+            const char* theme = arg[7] == '=' ? arg + 8 : value;
+            if (theme == nullptr) return usage_error("option '--theme' needs dark, light or auto");
+            if (arg[7] != '=') ++i;
+            if (std::strcmp(theme, "dark") == 0) {
+                options.theme = plot::Theme::dark;
+            } else if (std::strcmp(theme, "light") == 0) {
+                options.theme = plot::Theme::light;
+            } else if (std::strcmp(theme, "auto") == 0) {
+                options.theme.reset();
+            } else {
+                return usage_error(std::string("--theme takes dark, light or auto, not '") + theme + "'");
+            }
         } else if (std::strcmp(arg, "--no-live") == 0) {
             options.live = false;
         } else if (std::strcmp(arg, "--size") == 0) {
@@ -145,6 +162,10 @@ std::optional<int> parse_program_options(int argc, char** argv, ProgramOptions& 
         if (*pattern == "-") ++to_standard_output;
     if (to_standard_output > 1)
         return usage_error("only one picture format can be written to standard output (-)");
+    // Picture files are light unless asked otherwise (documents, web
+    // pages); text plots keep the bright shades of a dark terminal.
+    options.pictures.theme = options.pictures.classic ? plot::Theme::classic : options.theme.value_or(plot::Theme::light);
+    options.pictures.text_theme = options.pictures.classic ? plot::Theme::dark : options.theme.value_or(plot::Theme::dark);
     return std::nullopt;
 }
 

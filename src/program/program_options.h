@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "plot/palette.h"
 #include "render/plot_files.h"
 
 namespace kelvorin::program {
@@ -15,6 +16,9 @@ struct ProgramOptions {
     std::string png_pattern, svg_pattern, pdf_pattern, text_pattern;
     render::PictureFileOptions pictures;
     bool live = true;
+    // --theme: the background of the terminal's pictures, and of picture
+    // files; unset (auto): the terminal's own, and light for files.
+    std::optional<plot::Theme> theme;
     std::optional<std::string> command_file;
 };
 

@@ -3,8 +3,11 @@
 // the writer that its plot driver writes every plot's pictures with.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/session.h"
 #include "plot/plot_driver.h"
@@ -14,19 +17,27 @@
 
 namespace kelvorin::program {
 
-// The smooth renderer finds its font by the session's font search and says
-// once when it cannot.
+// One sink a picture format asked for, all drawn by one smooth renderer
+// that finds its font by the session's font search and says once when it
+// cannot.
 class SessionPictures {
 public:
-    explicit SessionPictures(const ProgramOptions& options) : options_(options) {}
+    explicit SessionPictures(const ProgramOptions& options) : options_(options) {
+        const std::pair<plot::PictureFormat, const std::string*> formats[] = {
+            {plot::PictureFormat::png, &options.png_pattern},
+            {plot::PictureFormat::svg, &options.svg_pattern},
+            {plot::PictureFormat::pdf, &options.pdf_pattern},
+            {plot::PictureFormat::text, &options.text_pattern},
+        };
+        for (const auto& [format, pattern] : formats) {
+            if (pattern->empty()) continue;
+            sinks_.push_back(std::make_unique<render::PlotFileSink>(format, *pattern, renderer_, options_.pictures));
+        }
+    }
 
     void attach(Session& session) {
         session_ = &session;
-        session.png_pattern = options_.png_pattern;
-        session.svg_pattern = options_.svg_pattern;
-        session.pdf_pattern = options_.pdf_pattern;
-        session.text_pattern = options_.text_pattern;
-        session.plot_driver().set_picture_writer(&writer_);
+        for (const auto& sink : sinks_) session.plot_driver().add_sink(*sink);
     }
 
 private:
@@ -36,9 +47,7 @@ private:
         if (session_ == nullptr) return std::nullopt;
         return session_->font_search.find(render::kSmoothFontFile, FontKind::screen);
     }};
-    render::PlotFileWriter writer_{renderer_, options_.pictures, [this](const Message& message) {
-        if (session_ != nullptr) session_->messages.show_message(message);
-    }};
+    std::vector<std::unique_ptr<render::PlotFileSink>> sinks_;
 };
 
 }  // namespace kelvorin::program

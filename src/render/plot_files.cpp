@@ -10,6 +10,7 @@
 
 #include "core/atomic_file.h"
 #include "plot/text_cell_lines.h"
+#include "plot/text_cell_picture.h"
 #include "render/picture_files.h"
 
 namespace kelvorin::render {
@@ -69,44 +70,76 @@ bool colour_wanted(ColourChoice choice, std::FILE* out) {
 
 }  // namespace
 
-bool PlotFileWriter::write_text(const std::string& path, const plot::PlotPicture& picture) {
+SmoothTarget::SmoothTarget(SmoothRenderer& renderer, int width, int height, plot::Theme theme, double label_em)
+    : measure(renderer.font(), label_em > 0 ? label_em : plot::label_em_for(width, height),
+              (label_em > 0 ? label_em : plot::label_em_for(width, height)) * plot::kTitleScale) {
+    target.width = width;
+    target.height = height;
+    target.measure = &measure;
+    target.theme = theme;
+    target.line_unit = measure.em(plot::TextRole::label) / plot::kClassicLabelEm;
+}
+
+bool PlotFileSink::write_text(plot::PlotRecorder& plot, const std::string& path) {
     const bool standard_output = path == plot::kStandardOutputPattern;
     const TextGrid grid = text_grid(options_);
-    plot::TextCellPicture cells(grid.columns, grid.rows, grid.cell_aspect);
-    picture.replay(cells);
+    const plot::CellTextMeasure cells;
+    if (!plot.record(plot::text_cell_target(grid.columns, grid.rows, grid.cell_aspect, cells, options_.text_theme),
+                     picture_))
+        return false;
+    plot::TextCellPicture picture(grid.columns, grid.rows, grid.cell_aspect);
+    picture_.replay(picture);
     const bool written = write_output(
         path,
         [&](std::FILE* out) {
             // Plots one after another on standard output are parted by a blank line.
-            if (standard_output && text_plots_on_standard_output_ > 0) std::fputc('\n', out);
-            const std::string text = plot::text_cell_lines(cells, colour_wanted(options_.text_colour, out));
+            if (standard_output && plots_on_standard_output_ > 0) std::fputc('\n', out);
+            const std::string text = plot::text_cell_lines(picture, colour_wanted(options_.text_colour, out));
             return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0 &&
                    !std::ferror(out);
         },
         !options_.console_on_terminal);
-    if (written && standard_output) ++text_plots_on_standard_output_;
+    if (written && standard_output) ++plots_on_standard_output_;
     return written;
 }
 
-bool PlotFileWriter::write_picture(const std::string& path, int width, int height, const std::uint8_t* indices,
-                                   const plot::Rgb* palette) {
-    return write_output(path, [&](std::FILE* out) {
-        return render::write_palette_png(out, width, height, indices, palette);
-    });
+void PlotFileSink::take_plot(plot::PlotRecorder& plot, int number, Messages& messages) {
+    if (pattern_.empty()) return;
+    if (pattern_ == plot::kStandardOutputPattern && format_ != plot::PictureFormat::text && number > 1) {
+        // The first plot went to standard output; a second one after it
+        // would make the stream unreadable.
+        messages.show_message(msg::kOnlyFirstPlotToStandardOutput);
+        return;
+    }
+    const std::string path = plot::picture_file_name(pattern_, number);
+    if (!write_plot(plot, path, messages)) messages.show_message(msg::kUnableToWriteFile(path.c_str()));
 }
 
-bool PlotFileWriter::write_plot(plot::PictureFormat format, const std::string& path,
-                                const plot::PlotPicture& picture, const plot::GraphicsScreen& screen) {
-    if (format == plot::PictureFormat::text) return write_text(path, picture);
-    if (options_.classic && format == plot::PictureFormat::png)
-        return write_picture(path, plot::GraphicsScreen::kWidth, plot::GraphicsScreen::kHeight, screen.indices(),
-                             plot::vga_palette());
-    const bool written = write_output(path, [&](std::FILE* out) {
-        return render::write_smooth_picture(renderer_, picture, format, options_.width, options_.height, out);
+bool PlotFileSink::write_plot(plot::PlotRecorder& plot, const std::string& path, Messages& messages) {
+    if (format_ == plot::PictureFormat::text) return write_text(plot, path);
+    if (options_.classic && format_ == plot::PictureFormat::png) {
+        const plot::GraphicsScreen* screen = plot.classic_screen();
+        return screen != nullptr &&
+               write_output(path, [&](std::FILE* out) {
+                   return render::write_palette_png(out, plot::GraphicsScreen::kWidth, plot::GraphicsScreen::kHeight,
+                                                    screen->indices(), plot::vga_palette());
+               });
+    }
+    bool recorded = false;
+    if (options_.classic) {
+        const plot::PlotPicture* classic = plot.classic_picture();
+        if (classic != nullptr) picture_ = *classic;
+        recorded = classic != nullptr;
+    } else {
+        const SmoothTarget smooth(renderer_, options_.width, options_.height, options_.theme);
+        recorded = plot.record(smooth.target, picture_);
+    }
+    const bool written = recorded && write_output(path, [&](std::FILE* out) {
+        return render::write_smooth_picture(renderer_, picture_, format_, options_.width, options_.height, out);
     });
-    if (renderer_.font_failure() && !font_failure_reported_ && report_) {
+    if (renderer_.font_failure() && !font_failure_reported_) {
         font_failure_reported_ = true;
-        report_(*renderer_.font_failure());
+        messages.show_message(*renderer_.font_failure());
     }
     return written;
 }

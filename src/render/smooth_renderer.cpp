@@ -1,10 +1,6 @@
 #include "render/smooth_renderer.h"
 
-#include <cairo-ft.h>
 #include <cairo.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
 
 #include <sys/mman.h>
 
@@ -34,10 +30,7 @@ constexpr double kScreenColumns = plot::GraphicsScreen::kWidth;
 // grid (weight 1), a little heavier for axes and curves (weight 3).
 double line_width_in_screen_pixels(int weight) { return std::clamp(0.55 + 0.4 * weight, 0.8, 4.0); }
 
-void set_palette_color(cairo_t* cr, int index) {
-    const plot::Rgb& c = plot::vga_color(index);
-    cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
-}
+void set_rgb(cairo_t* cr, const plot::Rgb& c) { cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
 
 // Device rows a drawing is painted on: all, or [first, end).
 using PaintedRows = std::optional<DeviceRows>;
@@ -48,7 +41,7 @@ using PaintedRows = std::optional<DeviceRows>;
 // picture can be painted more than once (a band of rows at a time) with the
 // curve merging and line snapping done only once.
 struct PreparedPicture {
-    enum class Op : std::uint8_t { colour, line_style, move, line, stroke, text };
+    enum class Op : std::uint8_t { colour, line_style, move, line, stroke, text, box_corner, box };
     struct Step {
         Op op;
         int index;      // colour: palette index; line_style: 1 for square caps; text: texts index
@@ -60,7 +53,9 @@ struct PreparedPicture {
         double em;
     };
     PictureArea area;
-    int background = 0;
+    // The picture's units over the area, and its colours.
+    plot::PictureGeometry geometry;
+    const plot::Palette* palette = &plot::Palette::of(plot::Theme::classic);
     cairo_font_face_t* face = nullptr;
     std::vector<Step, LargeBufferAllocator<Step>> steps;
     std::vector<Text> texts;
@@ -77,9 +72,12 @@ namespace {
 // needs, so that the axes, ticks and grid stay sharp.
 class PreparingDevice : public plot::PictureDevice {
 public:
-    // ft_face is the FreeType face of out's Cairo face, or both are null.
-    PreparingDevice(PreparedPicture& out, FT_Face ft_face)
-        : out_(out), ft_face_(ft_face), unit_(out.area.width / kScreenColumns) {
+    // font draws out's face, or both are null.
+    PreparingDevice(PreparedPicture& out, SmoothFont* font)
+        : out_(out),
+          font_(font),
+          unit_(out.geometry.fitted ? out.geometry.line_unit * out.area.width / out.geometry.width
+                                    : out.area.width / kScreenColumns) {
         set_line_weight(1);
     }
 
@@ -146,9 +144,9 @@ public:
         text = text.substr(0, text.find('\0'));
         if (out_.face == nullptr || text.empty() || box.em <= 0) return;
         stroke();
-        const double em = box.em / plot::PlotPicture::kHeightUnits * out_.area.height;
-        const double box_width = box.width / plot::PlotPicture::kWidthUnits * out_.area.width;
-        const double advance = text_advance(text) * em;
+        const double em = box.em / out_.geometry.height * out_.area.height;
+        const double box_width = box.width / out_.geometry.width * out_.area.width;
+        const double advance = font_->advance(text) * em;
         // The text fills the box across as the screen font filled it; a
         // small difference in advance is taken up by stretching, a larger
         // one by centring in the box.
@@ -159,6 +157,16 @@ public:
         const double left = to_x(box.left) + 0.5 * (box_width - advance * stretch);
         out_.texts.push_back(std::move(prepared));
         out_.add(PreparedPicture::Op::text, static_cast<int>(out_.texts.size() - 1), left, to_y(box.top - box.ascent));
+        continuing_ = false;
+    }
+
+    // The legend's box: filled with the background over what lies under it,
+    // framed in the current colour by a thin line.
+    void box(double left, double bottom, double right, double top) override {
+        stroke();
+        out_.add(PreparedPicture::Op::box_corner, 0, to_x(left), to_y(top));
+        out_.add(PreparedPicture::Op::box, 0, to_x(right), to_y(bottom));
+        mode_ = Mode::unset;
         continuing_ = false;
     }
 
@@ -271,28 +279,12 @@ private:
     // context in an error state.
     static double within_range(double v) { return std::clamp(v, -kFarAway, kFarAway); }
     double to_x(double x) const {
-        return within_range(out_.area.left + x / plot::PlotPicture::kWidthUnits * out_.area.width);
+        return within_range(out_.area.left + x / out_.geometry.width * out_.area.width);
     }
     double to_y(double y) const {
-        return within_range(out_.area.top +
-                            (plot::PlotPicture::kHeightUnits - y) / plot::PlotPicture::kHeightUnits * out_.area.height);
+        return within_range(out_.area.top + (out_.geometry.height - y) / out_.geometry.height * out_.area.height);
     }
     static constexpr double kFarAway = 1.0e6;
-
-    // The advance of Latin-1 text at a size of 1, as Cairo lays it out
-    // with hinted metrics off: the sum of the glyphs' design advances. Read
-    // from the font's metrics table, without loading (and hinting) each
-    // glyph's outline as Cairo's text extents would at every size, which
-    // was the larger part of the cost of drawing a label.
-    double text_advance(std::string_view text) const {
-        FT_Pos total = 0;
-        for (unsigned char c : text) {
-            FT_Fixed advance = 0;
-            if (FT_Get_Advance(ft_face_, FT_Get_Char_Index(ft_face_, c), FT_LOAD_NO_SCALE, &advance) == 0)
-                total += advance;
-        }
-        return ft_face_->units_per_EM > 0 ? static_cast<double>(total) / ft_face_->units_per_EM : 0.0;
-    }
 
     // Text bytes are Latin-1 codes; Cairo takes UTF-8.
     static std::string latin1_to_utf8(std::string_view text) {
@@ -309,7 +301,7 @@ private:
     }
 
     PreparedPicture& out_;
-    FT_Face ft_face_;
+    SmoothFont* font_;
     double unit_;
     int color_ = -1;
     double width_ = 0, snapped_width_ = 1;
@@ -392,13 +384,13 @@ void paint(cairo_t* cr, const PreparedPicture& prepared, bool target_is_black, c
     // A fresh picture surface is already black: painting it again would
     // write (and first fault in) every page of it, 11 MB at 1920 x 1440,
     // where the lines touch only some of them.
-    const plot::Rgb& background = plot::vga_color(prepared.background);
+    const plot::Rgb& background = prepared.palette->background();
     if (!target_is_black || background.r != 0 || background.g != 0 || background.b != 0) {
         if (band != nullptr) {
             cairo_rectangle(cr, 0, band->rows.first, kLargestSide, band->rows.end - band->rows.first);
             cairo_clip(cr);
         }
-        set_palette_color(cr, prepared.background);
+        set_rgb(cr, background);
         cairo_paint(cr);
     }
     // On pixels, lines are rasterised with Cairo's fast anti-aliasing (a
@@ -418,14 +410,37 @@ void paint(cairo_t* cr, const PreparedPicture& prepared, bool target_is_black, c
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    double line_width = 0, at_y = 0;
+    double line_width = 0, at_y = 0, corner_x = 0, corner_y = 0;
+    int colour = 15;
     bool straight = false;
     using Op = PreparedPicture::Op;
     for (const PreparedPicture::Step& step : prepared.steps) {
         switch (step.op) {
             case Op::colour:
-                set_palette_color(cr, step.index);
+                colour = step.index;
+                set_rgb(cr, prepared.palette->color(colour));
                 break;
+            case Op::box_corner:
+                corner_x = step.x;
+                corner_y = step.y;
+                break;
+            case Op::box: {
+                const double x = std::round(corner_x), y = std::round(corner_y);
+                const double w = std::round(step.x) - x, h = std::round(step.y) - y;
+                if (!outside(culled, y, y + h, 2)) {
+                    cairo_rectangle(cr, x, y, w, h);
+                    set_rgb(cr, background);
+                    cairo_fill(cr);
+                    cairo_set_line_width(cr, 1);
+                    cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
+                    set_rgb(cr, prepared.palette->color(colour));
+                    cairo_stroke(cr);
+                    cairo_set_line_width(cr, line_width);
+                    if (band != nullptr) band->touch(y, y + h, 2);
+                }
+                cairo_new_path(cr);
+                break;
+            }
             case Op::line_style:
                 cairo_set_line_cap(cr, step.index == 1 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_ROUND);
                 cairo_set_line_width(cr, step.x);
@@ -470,17 +485,11 @@ void paint(cairo_t* cr, const PreparedPicture& prepared, bool target_is_black, c
 
 }  // namespace
 
-struct SmoothRenderer::Font {
-    cairo_font_face_t* face = nullptr;
-    // The FreeType face Cairo draws from, which lives as long as face.
-    FT_Face ft_face = nullptr;
-    ~Font() { cairo_font_face_destroy(face); }
-};
-
-PictureArea picture_area(int width, int height) {
+PictureArea picture_area(int width, int height, double aspect) {
     PictureArea area;
-    area.width = std::min<double>(width, height * plot::PlotPicture::kAspect);
-    area.height = area.width / plot::PlotPicture::kAspect;
+    if (!(aspect > 0)) aspect = plot::PlotPicture::kAspect;
+    area.width = std::min<double>(width, height * aspect);
+    area.height = std::min<double>(height, area.width / aspect);
     area.left = std::floor(0.5 * (width - area.width));
     area.top = std::floor(0.5 * (height - area.height));
     return area;
@@ -571,48 +580,9 @@ struct SmoothRenderer::Bands {
     }
 };
 
-SmoothRenderer::SmoothRenderer(FontFinder find_font) : find_font_(std::move(find_font)) {}
+SmoothRenderer::SmoothRenderer(FontFinder find_font) : font_(std::move(find_font)) {}
 
 SmoothRenderer::~SmoothRenderer() = default;
-
-const SmoothRenderer::Font* SmoothRenderer::font() {
-    if (font_tried_) return font_.get();
-    font_tried_ = true;
-    const std::optional<std::string> path = find_font_ ? find_font_() : std::nullopt;
-    if (!path) {
-        font_failure_ = msg::kUnableToOpenFontFile(kSmoothFontFile);
-        return nullptr;
-    }
-    // The FreeType face must outlive Cairo's face, which Cairo may keep in
-    // its caches: both go with the last reference, through the user data.
-    struct FreeTypeFace {
-        FT_Library library = nullptr;
-        FT_Face face = nullptr;
-        ~FreeTypeFace() {
-            if (face != nullptr) FT_Done_Face(face);
-            if (library != nullptr) FT_Done_FreeType(library);
-        }
-    };
-    auto freetype = std::make_unique<FreeTypeFace>();
-    if (FT_Init_FreeType(&freetype->library) != 0 ||
-        FT_New_Face(freetype->library, path->c_str(), 0, &freetype->face) != 0) {
-        font_failure_ = msg::kUnableToReadFontFile(path->c_str());
-        return nullptr;
-    }
-    cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(freetype->face, 0);
-    static const cairo_user_data_key_t kFreeTypeKey{};
-    const cairo_status_t status = cairo_font_face_set_user_data(
-        face, &kFreeTypeKey, freetype.get(), [](void* data) { delete static_cast<FreeTypeFace*>(data); });
-    if (status != CAIRO_STATUS_SUCCESS) {
-        cairo_font_face_destroy(face);
-        font_failure_ = msg::kUnableToReadFontFile(path->c_str());
-        return nullptr;
-    }
-    font_ = std::make_unique<Font>();
-    font_->face = face;
-    font_->ft_face = freetype.release()->face;
-    return font_.get();
-}
 
 std::shared_ptr<const PreparedPicture> SmoothRenderer::prepare(const plot::PlotPicture& picture, int width,
                                                                int height) {
@@ -629,11 +599,13 @@ void SmoothRenderer::prepare_into(PreparedPicture& prepared, const plot::PlotPic
     // and a few strokes.
     prepared.steps.reserve(2 * picture.steps().size() + 64);
     prepared.texts.clear();
-    prepared.area = picture_area(width, height);
-    prepared.background = picture.background();
-    const Font* font = picture.texts().empty() ? nullptr : this->font();
-    prepared.face = font ? font->face : nullptr;
-    PreparingDevice device(prepared, font ? font->ft_face : nullptr);
+    prepared.geometry = picture.geometry();
+    prepared.palette = &plot::Palette::of(prepared.geometry.theme);
+    // A fitted picture was laid out for this target and covers all of it.
+    prepared.area = prepared.geometry.fitted ? PictureArea{0, 0, static_cast<double>(width), static_cast<double>(height)}
+                                             : picture_area(width, height, prepared.geometry.aspect());
+    prepared.face = picture.texts().empty() ? nullptr : font_.face();
+    PreparingDevice device(prepared, prepared.face ? &font_ : nullptr);
     picture.replay(device);
     device.stroke();
 }

@@ -1,12 +1,12 @@
-// SmoothRenderer: draws a recorded PlotPicture with Cairo at any size, the
-// way the graphics screen draws it but anti-aliased: lines widths and text
-// sizes grow with the picture, so it looks the same at 640 x 480 and at
-// 2560 x 1920. The picture keeps its 4:3 shape, as large as fits and centred
-// on the background colour (black); nothing is drawn outside it. Text is
-// DejaVu Sans from the bundled TTF file, loaded with FreeType the first time
-// text is drawn, fitted to the box the screen font gave it. Without the font
-// file the lines are still drawn and font_failure() says why the text is
-// missing.
+// SmoothRenderer: draws a recorded PlotPicture with Cairo, anti-aliased,
+// in the colours of its theme. A fitted picture (laid out for its target)
+// covers the whole target; a classic one is drawn the way the graphics
+// screen draws it at any size, its line widths and text sizes growing with
+// the picture, keeping its 4:3 shape, as large as fits and centred on black;
+// nothing is drawn outside it. Text is DejaVu Sans from the bundled TTF
+// file (SmoothFont), fitted to the box the picture gives it. Without the
+// font file the lines are still drawn and font_failure() says why the text
+// is missing.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 
 #include "core/message_catalogue.h"
 #include "plot/plot_picture.h"
+#include "render/smooth_font.h"
 
 namespace kelvorin {
 class WorkerPool;
@@ -28,12 +29,9 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace kelvorin::render {
 
-inline constexpr char kSmoothFontFile[] = "DejaVuSans.ttf";
 // The largest width or height drawn.
 inline constexpr int kLargestSide = 16384;
 
-// Where the TTF file is, or nothing when it cannot be found.
-using FontFinder = std::function<std::optional<std::string>()>;
 
 // Rows [first, end) of a target, in its pixels.
 struct DeviceRows {
@@ -44,11 +42,13 @@ struct DeviceRows {
 // painted any number of times.
 struct PreparedPicture;
 
-// Where the 4:3 picture lies in a width x height target, in its pixels.
+// Where a picture of the given shape (width over height; the classic 4:3
+// by default) lies in a width x height target, in its pixels: as large as
+// fits, centred.
 struct PictureArea {
     double left = 0, top = 0, width = 0, height = 0;
 };
-PictureArea picture_area(int width, int height);
+PictureArea picture_area(int width, int height, double aspect = 4.0 / 3.0);
 
 // A black RGB24 image surface of width x height pixels, null when it cannot
 // be made. Its memory is asked for in large pages unless large_pages is
@@ -96,20 +96,16 @@ public:
     void set_workers(WorkerPool* workers) { workers_ = workers; }
 
     // Set once loading the font failed: the message that says so.
-    const std::optional<Message>& font_failure() const { return font_failure_; }
+    const std::optional<Message>& font_failure() const { return font_.failure(); }
+    // The font the texts are drawn in, which also measures them.
+    SmoothFont& font() { return font_; }
 
 private:
-    struct Font;
     struct Bands;
-    // The font, loaded on first use; null when it cannot be.
-    const Font* font();
     bool render_bands(const plot::PlotPicture& picture, int width, int height, std::vector<std::uint8_t>& rgb);
     void prepare_into(PreparedPicture& prepared, const plot::PlotPicture& picture, int width, int height);
 
-    FontFinder find_font_;
-    std::unique_ptr<Font> font_;
-    bool font_tried_ = false;
-    std::optional<Message> font_failure_;
+    SmoothFont font_;
     WorkerPool* workers_ = nullptr;
     std::unique_ptr<Bands> bands_;
 };

@@ -67,12 +67,11 @@ void LiveView::refresh() {
     // A pending full repaint clears the screen: it must happen before the area is drawn.
     if (terminal_.present) terminal_.present();
     const unsigned long repaints = terminal_.repaint_count ? terminal_.repaint_count() : 0;
-    std::string signature = plot::plot_signature(settings_, points_);
+    plot::LiveSignature signature = plot::live_signature(settings_, points_);
     const bool changed = signature != signature_;
     if (!changed && same_area(area_, *area) && repaints == repaints_) return;
     if (changed) {
-        plot_drawn_ = plot_.draw(settings_, points_);
-        rgb_.clear();
+        plot_drawn_ = plot_.draw(settings_, points_, presenter_.wants_classic());
         signature_ = std::move(signature);
     }
     written_ = compose(*area, rows);
@@ -101,20 +100,7 @@ std::string LiveView::compose(const CellArea& whole, int terminal_rows) {
             text += terminal::cursor_to(row, whole.left) + "\x1b[" + std::to_string(whole.columns) + 'X';
     }
     if (plot_drawn_) {
-        // The graphics screen's pixels only where the presenter shows them:
-        // a kitty or sixel redraw never uses them.
-        if (rgb_.empty() && presenter_.shows_screen_picture()) plot_.screen().to_rgb(rgb_);
-        auto render = [&] {
-            return presenter_.render_plot(plot_.picture(), plot::GraphicsScreen::kWidth,
-                                          plot::GraphicsScreen::kHeight, rgb_.empty() ? nullptr : rgb_.data(), area);
-        };
-        std::string picture = render();
-        // A smooth picture that could not be made: the screen's instead.
-        if (picture.empty() && rgb_.empty()) {
-            plot_.screen().to_rgb(rgb_);
-            picture = render();
-        }
-        text += picture;
+        text += presenter_.render_plot(plot_.recorder(), area);
     } else {
         const std::vector<std::string>& lines = plot_.message();
         const int first = whole.top + std::max(0, (whole.rows - static_cast<int>(lines.size())) / 2);

@@ -70,8 +70,7 @@ private:
     const PointBuffer& points_;
     plot::LivePlot plot_;
     bool plot_drawn_ = false;
-    std::vector<std::uint8_t> rgb_;
-    std::optional<std::string> signature_;
+    std::optional<plot::LiveSignature> signature_;
     std::optional<CellArea> area_;
     unsigned long repaints_ = 0;
     std::string written_;

@@ -72,6 +72,19 @@ SixelEncoder::SixelEncoder(int colour_registers) : colour_registers_(colour_regi
                                 static_cast<std::uint8_t>(full.b * k / strengths)});
         }
     }
+    // Where the registers are known to hold them, the dark theme's colours
+    // and the light theme's with the tints that smoothed edges on white
+    // give them (without them the nearest of the colours above stand in).
+    const bool themes_fit = colour_registers >= static_cast<int>(palette_.size()) + 15 * kStrengths;
+    for (int index = 1; themes_fit && index < 16; ++index) {
+        const plot::Rgb& dark = plot::Palette::of(plot::Theme::dark).color(index);
+        palette_.push_back({dark.r, dark.g, dark.b});
+        const plot::Rgb& full = plot::Palette::of(plot::Theme::light).color(index);
+        for (int k = 0; k < kStrengths - 1; ++k) {
+            const auto tint = [k](int c) { return static_cast<std::uint8_t>(c + (255 - c) * k / kStrengths); };
+            palette_.push_back({tint(full.r), tint(full.g), tint(full.b)});
+        }
+    }
     // Filled in as colours are met: a plot meets a few hundred of the 32768
     // keys, so searching the palette for all of them first would be waste.
     nearest_.assign(32 * 32 * 32, kNotLookedUp);
@@ -102,12 +115,21 @@ void SixelEncoder::map_band(const std::uint8_t* rgb, int width, int rows) {
         std::uint8_t* index = band_.data() + static_cast<std::size_t>(r) * w;
         std::size_t x = 0;
         while (x < w) {
-            // Eight black pixels at once: most of a plot is background.
+            // Eight pixels of one colour at once: most of a plot is its
+            // background, black or white.
             if (x + 8 <= w) {
                 std::uint64_t words[3];
                 std::memcpy(words, pixel, sizeof words);
                 if ((words[0] | words[1] | words[2]) == 0) {
                     std::memset(index + x, 0, 8);
+                    x += 8, pixel += 24;
+                    continue;
+                }
+                if (std::memcmp(pixel, pixel + 3, 21) == 0) {
+                    const auto key = static_cast<std::size_t>(((pixel[0] >> 3) << 10) | ((pixel[1] >> 3) << 5) |
+                                                              (pixel[2] >> 3));
+                    const std::uint8_t entry = nearest_[key];
+                    std::memset(index + x, entry != kNotLookedUp ? entry : look_up(key), 8);
                     x += 8, pixel += 24;
                     continue;
                 }
@@ -136,16 +158,18 @@ void SixelEncoder::mark_band(int width, int rows) {
     const std::size_t w = static_cast<std::size_t>(width);
     const std::uint8_t all_rows = static_cast<std::uint8_t>((1 << rows) - 1);
     for (std::size_t x = 0; x < w;) {
-        // Eight columns of background at once.
+        // Eight columns of one colour (the background) at once.
         if (x + 8 <= w) {
-            std::uint64_t any = 0;
+            const std::uint8_t colour = band_[x];
+            const std::uint64_t same = 0x0101010101010101ULL * colour;
+            std::uint64_t differs = 0;
             for (int r = 0; r < rows; ++r) {
                 std::uint64_t word;
                 std::memcpy(&word, &band_[static_cast<std::size_t>(r) * w + x], 8);
-                any |= word;
+                differs |= word ^ same;
             }
-            if (any == 0) {
-                mark(0, static_cast<std::uint32_t>(x), 8, all_rows);
+            if (differs == 0) {
+                mark(colour, static_cast<std::uint32_t>(x), 8, all_rows);
                 x += 8;
                 continue;
             }

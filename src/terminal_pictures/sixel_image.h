@@ -2,7 +2,9 @@
 // table onto a fixed palette made for plots (black, and each of the 15
 // plot colours at 7 strengths, as smoothed edges on black give them; fewer
 // strengths, down to the full colours alone, on a terminal with fewer
-// colour registers than that palette needs), and
+// colour registers than that palette needs; with registers enough, the
+// dark theme's colours and the light theme's with 6 tints towards white
+// besides), and
 // each band of six rows is written colour by colour, each colour only up to
 // the last column where it appears, with run lengths. The encoder keeps its
 // working buffers from one picture to the next.
@@ -57,7 +59,7 @@ private:
     // The palette's definitions, as the image's header gives them.
     std::string palette_text_;
     // The nearest palette entry for each colour of 5 bits a channel, or
-    // kNotLookedUp (never a palette entry: there are 106).
+    // kNotLookedUp (never a palette entry: there are at most 211).
     static constexpr std::uint8_t kNotLookedUp = 255;
     std::vector<std::uint8_t> nearest_;
     // The band's palette entries, row by row.

@@ -1,5 +1,7 @@
 #include "terminal_pictures/terminal_graphics.h"
 
+#include "plot/palette.h"
+
 #include <chafa.h>
 
 #include <algorithm>
@@ -78,6 +80,13 @@ TerminalGraphics choose_graphics(PictureMode from_environment, const TmuxState& 
     }
     graphics.cell_width = cell.width;
     graphics.cell_height = cell.height;
+    if (answers.background_known) {
+        const plot::Rgb background{static_cast<std::uint8_t>(answers.background_red),
+                                   static_cast<std::uint8_t>(answers.background_green),
+                                   static_cast<std::uint8_t>(answers.background_blue)};
+        graphics.light_background =
+            plot::contrast_ratio(background, {0, 0, 0}) > plot::contrast_ratio(background, {255, 255, 255});
+    }
     // A side over kMaxPictureSide limits nothing drawn here.
     if (answers.sixel_max_width >= kMinSixelLimit && answers.sixel_max_height >= kMinSixelLimit) {
         graphics.sixel_max_width = std::min(answers.sixel_max_width, kMaxPictureSide);

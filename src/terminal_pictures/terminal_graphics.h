@@ -27,6 +27,9 @@ struct TerminalGraphics {
     int sixel_max_width = 0, sixel_max_height = 0;
     // The terminal's sixel colour registers; 0 when not known.
     int colour_registers = 0;
+    // The terminal answered with a light background colour (one on which
+    // black stands out more than white); false when dark or unanswered.
+    bool light_background = false;
 };
 
 // The image mode chafa finds from an environment ("NAME=value" entries;

@@ -11,6 +11,7 @@
 #include "terminal_pictures/text_cell_writer.h"
 #include "terminal/tty_output.h"
 #include "plot/text_cell_picture.h"
+#include "render/plot_files.h"
 
 namespace kelvorin::terminal_pictures {
 namespace {
@@ -146,26 +147,41 @@ CellArea limit_picture(CellArea area, int& cell_width, int& cell_height) {
 
 }  // namespace
 
-std::string TerminalPresenter::render_plot(const plot::PlotPicture& picture, int width, int height,
-                                           const unsigned char* rgb, const CellArea& whole_area) {
+plot::Theme TerminalPresenter::theme() {
+    if (theme_) return *theme_;
+    return graphics().light_background ? plot::Theme::light : plot::Theme::dark;
+}
+
+std::string TerminalPresenter::render_plot(plot::PlotRecorder& plot, const CellArea& whole_area) {
     if (whole_area.columns <= 0 || whole_area.rows <= 0) return {};
     int cell_width = 0, cell_height = 0;
     cell_pixels(cell_width, cell_height);
     const CellArea area = limit_picture(whole_area, cell_width, cell_height);
     if (graphics().mode == PictureMode::TextCells) {
-        plot::TextCellPicture cells(area.columns, area.rows,
-                                    static_cast<double>(cell_width) / static_cast<double>(cell_height));
-        picture.replay(cells);
-        return text_cells_to_ansi(cells, area.top, area.left);
+        const double cell_aspect = static_cast<double>(cell_width) / static_cast<double>(cell_height);
+        const plot::CellTextMeasure cells;
+        if (!plot.record(plot::text_cell_target(area.columns, area.rows, cell_aspect, cells, theme()), recorded_))
+            return {};
+        cells_.reset(area.columns, area.rows, cell_aspect);
+        recorded_.replay(cells_);
+        return text_cells_to_ansi(cells_, area.top, area.left);
     }
-    if (!smooth_renderer_) return render_image(width, height, rgb, area);
-    // The plot drawn afresh for exactly the cells it will cover.
-    const CellArea fit =
-        fit_cells(plot::PlotPicture::kAspect, within_sixel_limit(area, cell_width, cell_height), cell_width, cell_height);
+    if (wants_classic()) {
+        const plot::GraphicsScreen* screen = plot.classic_screen();
+        if (screen == nullptr) return {};
+        screen->to_rgb(screen_rgb_);
+        return render_image(plot::GraphicsScreen::kWidth, plot::GraphicsScreen::kHeight, screen_rgb_.data(), area);
+    }
+    // The plot laid out afresh for exactly the cells it will cover (a
+    // sixel picture no larger than the terminal shows).
+    const CellArea fit = within_sixel_limit(area, cell_width, cell_height);
     const int pixel_width = fit.columns * cell_width, pixel_height = fit.rows * cell_height;
-    if (!smooth_renderer_(picture, pixel_width, pixel_height, pixels_) ||
+    // Text the size of the terminal's own.
+    const render::SmoothTarget target(*smooth_renderer_, pixel_width, pixel_height, theme(), cell_height * 0.8);
+    if (!plot.record(target.target, recorded_) ||
+        !smooth_renderer_->render_rgb_into(recorded_, pixel_width, pixel_height, pixels_) ||
         pixels_.size() != static_cast<std::size_t>(pixel_width) * static_cast<std::size_t>(pixel_height) * 3)
-        return render_image(width, height, rgb, area);
+        return {};
     if (graphics().mode == PictureMode::Sixels) {
         // Drawn at exactly its size, the picture needs no scaling: the quick
         // sixel encoder of our own does.
@@ -176,10 +192,6 @@ std::string TerminalPresenter::render_plot(const plot::PlotPicture& picture, int
         return text;
     }
     return encode_image(pixels_.data(), pixel_width, pixel_height, fit, cell_width, cell_height);
-}
-
-bool TerminalPresenter::shows_screen_picture() {
-    return graphics().mode != PictureMode::TextCells && (classic_ || !smooth_renderer_);
 }
 
 CellArea TerminalPresenter::within_sixel_limit(const CellArea& area, int cell_width, int cell_height) {
@@ -263,20 +275,15 @@ void TerminalPresenter::keep_picture(int width, int height, const unsigned char*
 void TerminalPresenter::show_picture(int width, int height, const unsigned char* rgb) {
     if (width <= 0 || height <= 0) return;
     begin_showing();
-    plot_.reset();
+    plot_ = nullptr;
     keep_picture(width, height, rgb);
     draw();
 }
 
-void TerminalPresenter::show_plot(const plot::PlotPicture& picture, int width, int height, const unsigned char* rgb) {
-    if (width <= 0 || height <= 0) return;
-    if (classic_) {
-        show_picture(width, height, rgb);
-        return;
-    }
+void TerminalPresenter::show_plot(plot::PlotRecorder& plot) {
     begin_showing();
-    plot_ = picture;
-    keep_picture(width, height, rgb);
+    plot_ = &plot;
+    picture_.clear();
     draw();
 }
 
@@ -285,7 +292,7 @@ void TerminalPresenter::redraw() {
 }
 
 void TerminalPresenter::draw() {
-    if (picture_.empty() && !plot_) return;
+    if (picture_.empty() && plot_ == nullptr) return;
     int columns = 80, rows = 24;
     if (terminal_.cell_size) terminal_.cell_size(columns, rows);
     CellArea area{0, 0, columns, rows};
@@ -297,8 +304,7 @@ void TerminalPresenter::draw() {
     std::string civis = terminal::terminfo_text("civis");
     if (civis.empty()) civis = "\x1b[?25l";
     std::string text = "\x1b[0m\x1b[H\x1b[2J" + civis;
-    text += plot_ ? render_plot(*plot_, width_, height_, picture_.empty() ? nullptr : picture_.data(), area)
-                  : render_image(width_, height_, picture_.data(), area);
+    text += plot_ ? render_plot(*plot_, area) : render_image(width_, height_, picture_.data(), area);
     text += status_text(columns, rows);
     const int fd = terminal_.tty_fd ? terminal_.tty_fd() : STDOUT_FILENO;
     terminal::write_all(fd, text);
@@ -334,7 +340,7 @@ void TerminalPresenter::end_picture() {
     status_.clear();
     if (!showing_) return;
     showing_ = false;
-    plot_.reset();
+    plot_ = nullptr;
     picture_.clear();
     if (terminal_.return_from_picture) terminal_.return_from_picture();
 }

@@ -3,11 +3,14 @@
 // The first time a picture is shown it works out what the terminal can show
 // (terminal_graphics.h: the environment, tmux, the terminal's answers to a
 // few queries, asked once with a short timeout) and keeps the result. A
-// plot is then drawn for any rectangle of cells (render_plot): as a kitty,
-// sixel or iTerm2 picture of that rectangle's pixel size (a sixel one no
-// larger than the terminal's largest sixel image), 4:3 and centred,
-// or, without image support, as a text-cell picture (braille lines, real
-// text for the title and labels). show_plot fills the whole terminal:
+// plot is then recorded and drawn for any rectangle of cells (render_plot):
+// as a kitty, sixel or iTerm2 picture laid out for that rectangle's pixel
+// size (a sixel one no larger than the terminal's largest sixel image), or,
+// without image support, laid out in its text cells (braille lines, real
+// text for the title, labels and legend); either on the terminal's own
+// background (OSC 11: light where the terminal is light, else dark) unless
+// a theme is set. Classic: the 640 x 480 graphics screen's picture, 4:3,
+// scaled and centred. show_plot fills the whole terminal:
 // it leaves the console (once), hides the cursor, clears the screen and
 // writes the picture; redraw() draws it again after a resize; end_picture
 // brings the console (and its cursor) back. show_picture shows a ready
@@ -26,6 +29,9 @@
 #include "terminal_pictures/sixel_image.h"
 #include "terminal_pictures/terminal_graphics.h"
 #include "plot/plot_picture.h"
+#include "plot/text_cell_picture.h"
+#include "plot/plot_sink.h"
+#include "render/smooth_renderer.h"
 
 namespace kelvorin {
 class WorkerPool;
@@ -65,15 +71,14 @@ public:
     explicit TerminalPresenter(PictureTerminal terminal, std::vector<std::string> environment = {});
 
     void show_picture(int width, int height, const unsigned char* rgb) override;
-    void show_plot(const plot::PlotPicture& picture, int width, int height, const unsigned char* rgb) override;
+    void show_plot(plot::PlotRecorder& plot) override;
     void end_picture() override;
     // The status line takes the terminal's last row, which every picture
     // leaves free.
     void show_status(std::string_view text) override;
     bool larger_than_console() override;
-    // Only where the plot is shown as the graphics screen's picture; until
-    // the terminal is known (it is asked only once a picture is up), yes.
-    bool needs_screen_picture() override { return !graphics_ || shows_screen_picture(); }
+    // Classic, or without a smooth renderer: the graphics screen's picture.
+    bool wants_classic() override { return classic_ || smooth_renderer_ == nullptr; }
     // Draws the picture on show again at the terminal's current size (after
     // a resize); does nothing when no picture is shown.
     void redraw();
@@ -88,30 +93,26 @@ public:
     // answer, else the default.
     void cell_pixels(int& width, int& height);
 
-    // The escape text that draws the plot in the area: an image of the
-    // area's pixel size or text cells. rgb (width x height) is the graphics
-    // screen's picture, used for images when they are not rendered smoothly
-    // (see shows_screen_picture); null draws nothing then.
-    std::string render_plot(const plot::PlotPicture& picture, int width, int height, const unsigned char* rgb,
-                            const CellArea& area);
+    // The escape text that draws the plot in the area: an image laid out
+    // for the area's pixel size, text cells laid out for its cells, or the
+    // graphics screen's picture scaled into it (classic); empty when the
+    // plot cannot be drawn there.
+    std::string render_plot(plot::PlotRecorder& plot, const CellArea& area);
     // The escape text that draws a ready picture scaled into the area.
     std::string render_image(int width, int height, const unsigned char* rgb, const CellArea& area);
 
-    // Draws a plot as RGB pixels (3 bytes each, rows top to bottom) of the
-    // size asked into the buffer given, which the presenter keeps for the
-    // next picture; false when it cannot. Without one, images show the
-    // graphics screen's picture scaled.
-    using SmoothRenderer =
-        std::function<bool(const plot::PlotPicture&, int width, int height, std::vector<std::uint8_t>& rgb)>;
-    void set_smooth_renderer(SmoothRenderer renderer) { smooth_renderer_ = std::move(renderer); }
+    // Draws plots as smooth pictures; it must outlive the presenter.
+    // Without one, images show the graphics screen's picture scaled.
+    void set_smooth_renderer(render::SmoothRenderer* renderer) { smooth_renderer_ = renderer; }
+    // The background plots are drawn on: the one set, else the terminal's
+    // (light when its answer to OSC 11 is light, else dark).
+    void set_theme(std::optional<plot::Theme> theme) { theme_ = theme; }
+    plot::Theme theme();
     // Threads that images are encoded on side by side (null: none), kept
     // by the caller for the session.
     void set_workers(WorkerPool* workers) { workers_ = workers; }
     // Classic: plots are shown as the graphics screen's picture, scaled.
     void set_classic(bool classic) { classic_ = classic; }
-    // Whether render_plot shows the graphics screen's picture (rather than
-    // a smooth picture or text cells) on this terminal.
-    bool shows_screen_picture();
 
 private:
     CellArea fit_cells(double aspect, const CellArea& area, int cell_width, int cell_height) const;
@@ -129,7 +130,12 @@ private:
     PictureTerminal terminal_;
     std::vector<std::string> environment_;
     std::optional<TerminalGraphics> graphics_;
-    SmoothRenderer smooth_renderer_;
+    render::SmoothRenderer* smooth_renderer_ = nullptr;
+    std::optional<plot::Theme> theme_;
+    plot::PlotPicture recorded_;
+    // The text cells of the last picture, kept for the next one.
+    plot::TextCellPicture cells_{0, 0};
+    std::vector<std::uint8_t> screen_rgb_;
     WorkerPool* workers_ = nullptr;
     std::optional<SixelEncoder> sixel_encoder_;
     KittyEncoder kitty_encoder_;
@@ -138,7 +144,7 @@ private:
     std::vector<std::uint8_t> pixels_;
     bool classic_ = false;
     bool showing_ = false;
-    std::optional<plot::PlotPicture> plot_;
+    plot::PlotRecorder* plot_ = nullptr;
     int width_ = 0, height_ = 0;
     std::vector<unsigned char> picture_;
     std::string status_;

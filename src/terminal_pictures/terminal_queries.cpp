@@ -42,6 +42,20 @@ std::vector<int> parameter_numbers(std::string_view text) {
 
 bool believable(int size) { return size > 0 && size <= kLargestSize; }
 
+// One channel of an X colour specification, 1 to 4 hex digits scaled to
+// 0..255; -1 when it is not one.
+int colour_channel(std::string_view digits) {
+    if (digits.empty() || digits.size() > 4) return -1;
+    unsigned value = 0;
+    for (const char c : digits) {
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0) return -1;
+        value = value * 16 + static_cast<unsigned>(d);
+    }
+    const unsigned largest = (1u << (4 * digits.size())) - 1;
+    return static_cast<int>((value * 255 + largest / 2) / largest);
+}
+
 }  // namespace
 
 std::string terminal_query_text() {
@@ -50,6 +64,7 @@ std::string terminal_query_text() {
            "\x1b[?2;1;0S"
            "\x1b[?1;1;0S"
            "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
+           "\x1b]11;?\x1b\\"
            "\x1b[c";
 }
 
@@ -162,6 +177,10 @@ void AnswerParser::answer_control_sequence(std::string_view parameters, char fin
 }
 
 void AnswerParser::answer_string_sequence(char kind, std::string_view body) {
+    if (kind == ']') {
+        answer_background(body);
+        return;
+    }
     if (kind != '_' || body.empty() || body[0] != 'G') return;
     const std::size_t separator = body.find(';');
     if (separator == std::string_view::npos) return;
@@ -175,6 +194,24 @@ void AnswerParser::answer_string_sequence(char kind, std::string_view body) {
         start = end + 1;
     }
     if (our_id && message == "OK") answers_.kitty_graphics = true;
+}
+
+void AnswerParser::answer_background(std::string_view body) {
+    constexpr std::string_view kPrefix = "11;rgb:";
+    if (body.substr(0, kPrefix.size()) != kPrefix) return;
+    body.remove_prefix(kPrefix.size());
+    int channels[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t slash = body.find('/');
+        if ((i < 2) != (slash != std::string_view::npos)) return;
+        channels[i] = colour_channel(body.substr(0, slash));
+        if (channels[i] < 0) return;
+        body.remove_prefix(slash == std::string_view::npos ? body.size() : slash + 1);
+    }
+    answers_.background_known = true;
+    answers_.background_red = channels[0];
+    answers_.background_green = channels[1];
+    answers_.background_blue = channels[2];
 }
 
 std::string AnswerParser::take_other_bytes() {

@@ -2,8 +2,9 @@
 // pixels (XTWINOPS `CSI 14 t`, `CSI 16 t`), sixel graphics (primary device
 // attributes listing 4), the largest sixel image it shows and its number
 // of colour registers (XTSMGRAPHICS `CSI ? 2 ; 1 ; 0 S` and
-// `CSI ? 1 ; 1 ; 0 S`: xterm drops a larger image whole) and kitty graphics
-// (the kitty query answered OK).
+// `CSI ? 1 ; 1 ; 0 S`: xterm drops a larger image whole), kitty graphics
+// (the kitty query answered OK) and its background colour (OSC 11,
+// answered `OSC 11 ; rgb:R/G/B`, each of 1 to 4 hex digits).
 //
 // The queries end with `CSI c`, which every terminal answers: once that
 // answer has come, nothing more will, so a terminal that ignores the other
@@ -35,6 +36,9 @@ struct TerminalAnswers {
     // registers, as answered with success; 0 when not answered.
     int sixel_max_width = 0, sixel_max_height = 0;
     int colour_registers = 0;
+    // The background colour, 8 bits a channel, when answered.
+    bool background_known = false;
+    int background_red = 0, background_green = 0, background_blue = 0;
 };
 
 // The queries, in the order they are sent, `CSI c` last.
@@ -63,6 +67,7 @@ private:
     void take_string(char byte);
     void answer_control_sequence(std::string_view parameters, char final_byte);
     void answer_string_sequence(char kind, std::string_view body);
+    void answer_background(std::string_view body);
 
     TerminalAnswers answers_;
     State state_ = State::Ground;

@@ -51,6 +51,13 @@ TEST(Dispatcher, SwitchesAndTheirCouplings) {
         {{"PRINT ON"}, "", [](auto& s) { return s.print_mode == 1; }},
         {{"PRINT ON", "PRINT OFF"}, "", [](auto& s) { return s.print_mode == 0; }},
         {{"DBX ON"}, "Unrecognized command", nullptr},
+        // LEGEND: on from the start, a switch of its own, back on with RESET.
+        {{}, nullptr, [](auto& s) { return s.legend_on == 1; }},
+        {{"LEGEND OFF"}, "", [](auto& s) { return s.legend_on == 0; }},
+        {{"LEG NO", "LEGEND YES"}, "", [](auto& s) { return s.legend_on == 1; }},
+        {{"LEGEND OFF", "LEGEND"}, "Parameter should be ON or OFF", [](auto& s) { return s.legend_on == 0; }},
+        {{"LEGEND OFF", "RESET"}, nullptr, [](auto& s) { return s.legend_on == 1; }},
+        {{"LEXICON ON"}, "Unrecognized command", nullptr},
         {{"CLEAR THE SCREEN"}, "", nullptr},
     });
 }

@@ -240,6 +240,18 @@ TEST(Save, AFixedYRangeIsWrittenAndReadBack) {
     EXPECT_EQ(again.session.settings.yrange_max, 2.5);
 }
 
+TEST(Save, ALegendTurnedOffIsWrittenAndReadBack) {
+    TemporaryDirectory dir;
+    Harness h;
+    h.run({"Y=X", "LEGEND OFF", "SAVE quiet"});
+    EXPECT_EQ(dir.read("quiet.FUN"),
+              "Y=X\nCF1 2\nDOMAIN 0,6.28319\nNUMPOINTS 100\n"
+              "LABEL ON\nCAXES 3\nAXES ON\nCAXES 3\nGRID OFF\nCOMMONSCALE OFF\nORIGIN OFF\nLEGEND OFF\nPLOT\n");
+    Harness again;
+    again.run({"DO quiet"});
+    EXPECT_EQ(again.session.settings.legend_on, 0);
+}
+
 TEST(Save, PrintingAddsWidthsAndDataKindWritesTheFileName) {
     TemporaryDirectory dir;
     dir.write("measure.dat", "1 2\n");

@@ -59,15 +59,16 @@ TEST(HelpLayout, TwoColumnPagesHAndI) {
     EXPECT_EQ(trimmed(s.row_text(24)), "Press any key to exit from this screen.");
 
     const console::HelpPage& i = console::help_page(8);
-    ASSERT_EQ(i.body.size(), 30u);
+    ASSERT_EQ(i.body.size(), 31u);
     console::draw_page_two_columns(s, i, settings);
-    // 15 lines on each side, from row 12 - 15/2 = 5.
-    EXPECT_EQ(trimmed(s.row_text(2)), "Kelvorin Commands");
-    EXPECT_EQ(std::string(s.row_text(5)).substr(0, 15), "AXES {ON | OFF}");
-    EXPECT_EQ(std::string(s.row_text(19)).substr(0, 16), "LABEL {ON | OFF}");
-    EXPECT_EQ(std::string(s.row_text(5)).substr(39, 15), "LIST {ON | OFF}");
-    EXPECT_EQ(std::string(s.row_text(18)).substr(39, 35), "WGRID cexpr -- Width of grid lines.");
-    EXPECT_EQ(trimmed(std::string(s.row_text(19)).substr(39)), "YRANGE [ymin,ymax] -- Fixed Y range.");
+    // 16 lines on the left and 15 on the right, from row 12 - 16/2 = 4.
+    EXPECT_EQ(trimmed(s.row_text(1)), "Kelvorin Commands");
+    EXPECT_EQ(std::string(s.row_text(4)).substr(0, 15), "AXES {ON | OFF}");
+    EXPECT_EQ(std::string(s.row_text(18)).substr(0, 16), "LABEL {ON | OFF}");
+    EXPECT_EQ(trimmed(s.row_text(19).substr(0, 39)), "LEGEND {ON | OFF} -- Name the curves.");
+    EXPECT_EQ(std::string(s.row_text(4)).substr(39, 15), "LIST {ON | OFF}");
+    EXPECT_EQ(std::string(s.row_text(17)).substr(39, 35), "WGRID cexpr -- Width of grid lines.");
+    EXPECT_EQ(trimmed(std::string(s.row_text(18)).substr(39)), "YRANGE [ymin,ymax] -- Fixed Y range.");
     EXPECT_EQ(row_of(s, "Press any key to exit from this screen."), 22);
 }
 

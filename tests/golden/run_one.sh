@@ -23,10 +23,17 @@ cp "$here/scripts/$name.fun" "$scratch/"
 cp "$here"/scripts/*.dat "$scratch/"
 ( cd "$scratch" && find . -type f | sort ) > "$result/.inputs"
 
+# The classic pictures unless the script's first line names its own
+# options ("! golden: OPTIONS", the pictures laid out for their size).
+options="--classic --png picture-%d.png"
+first=$(head -n 1 "$scratch/$name.fun")
+case $first in "! golden: "*) options=${first#"! golden: "} ;; esac
+
 status=0
+# shellcheck disable=SC2086 # the options are words
 ( cd "$scratch" &&
   env -i PATH=/usr/bin:/bin HOME="$scratch" XDG_CONFIG_HOME="$scratch/.config" TERM=dumb LC_ALL=C \
-      "$bin" --batch --classic --png picture-%d.png "$name.fun" < /dev/null > "$result/stdout" 2> "$result/stderr" ) || status=$?
+      "$bin" --batch $options "$name.fun" < /dev/null > "$result/stdout" 2> "$result/stderr" ) || status=$?
 echo "$status" > "$result/status"
 
 # Every file that was not an input (or was an input and changed) is an output.

@@ -16,9 +16,9 @@ namespace {
 class RecordingPresenter : public PicturePresenter {
 public:
     void show_picture(int, int, const unsigned char*) override { ++pictures; }
-    void show_plot(const plot::PlotPicture& picture, int width, int height, const unsigned char* rgb) override {
-        last = picture;
-        PicturePresenter::show_plot(picture, width, height, rgb);
+    void show_plot(plot::PlotRecorder& plot) override {
+        if (const plot::PlotPicture* classic = plot.classic_picture()) last = *classic;
+        ++pictures;
     }
     plot::PlotPicture last;
     void end_picture() override { ++ends; }
@@ -94,7 +94,6 @@ TEST(ExploreView, EnterKeepsTheViewAsTypedCommands) {
             // The kept commands ran: the settings are those of the view.
             EXPECT_TRUE(e.settings().yrange_on);
         }
-        EXPECT_FALSE(e.settings().view_x_on);
         EXPECT_EQ(e.presenter.ends, 1);
     }
 }
@@ -140,7 +139,7 @@ TEST(ExploreView, TraceReadsValuesAndFindsRootsExtremaAndIntersections) {
     for (const Case& c : cases) {
         PlotSession p;
         p.run({"Y1=SIN(X)", "Y2=COS(X)", c.domain, "PLOT"});
-        plot::ExploreView view(p.session.settings, p.frame(), p.session.points);
+        plot::ExploreView view(p.session.settings, p.driver().shown_x(), p.driver().shown_y(), p.session.points);
         for (const int key : c.keys) view.key(key);
         EXPECT_EQ(view.status(), c.readout) << c.domain;
         ASSERT_TRUE(view.marker());
@@ -150,7 +149,7 @@ TEST(ExploreView, TraceReadsValuesAndFindsRootsExtremaAndIntersections) {
 TEST(ExploreView, TheTraceKeepsItsPlaceWhenTheViewChanges) {
     PlotSession p;
     p.run({"P1 1", "Y1=P1*SIN(X)", "DOMAIN 0,8", "PLOT"});
-    plot::ExploreView view(p.session.settings, p.frame(), p.session.points);
+    plot::ExploreView view(p.session.settings, p.driver().shown_x(), p.driver().shown_y(), p.session.points);
     view.key('t');
     view.key('m');
     ASSERT_EQ(view.status(), "Y1  X 1.5708  Y 1  maximum");
@@ -158,16 +157,15 @@ TEST(ExploreView, TheTraceKeepsItsPlaceWhenTheViewChanges) {
     ASSERT_TRUE(view.key('-').recompute);
     ASSERT_TRUE(view.key('p').status);
     ASSERT_TRUE(view.key('}').recompute);
-    ASSERT_TRUE(p.driver().prepare_plot());
+    ASSERT_TRUE(p.driver().prepare_plot(view.view()));
     view.frame_drawn();
     EXPECT_EQ(view.status(), "Y1  X 1.5708  Y 2");
     // Zoomed in to 2..6, which no longer holds it: the nearest point.
     view.key('+');
     view.key('+');
-    ASSERT_TRUE(p.driver().prepare_plot());
+    ASSERT_TRUE(p.driver().prepare_plot(view.view()));
     view.frame_drawn();
     EXPECT_EQ(view.status(), "Y1  X 2  Y 1.81859");
-    view.restore();
     EXPECT_EQ(p.session.settings.param_value[1], 1);
     EXPECT_EQ(p.session.settings.domain_min, 0);
 }
@@ -245,17 +243,17 @@ TEST(ExploreView, AnyRunOfKeysOnAnyKindLeavesTheSettingsAsTheyWere) {
         const double domain_min = p.session.settings.domain_min, domain_max = p.session.settings.domain_max;
         const bool yrange_on = p.session.settings.yrange_on;
         const auto params = p.session.settings.param_value;
-        plot::ExploreView view(p.session.settings, p.frame(), p.session.points);
+        plot::ExploreView view(p.session.settings, p.driver().shown_x(), p.driver().shown_y(), p.session.points);
         for (int i = 0; i < 400; ++i) {
             const int key = keys[pick_key() % std::size(keys)];
             // Escape outside a trace would end the view: the run goes on past it.
             const plot::ExploreAction action = view.key(key);
             if (action.recompute) {
-                if (p.driver().prepare_plot()) {
+                if (p.driver().prepare_plot(view.view())) {
                     view.frame_drawn();
                 } else {
                     view.frame_failed();
-                    ASSERT_TRUE(p.driver().prepare_plot()) << commands[0];
+                    ASSERT_TRUE(p.driver().prepare_plot(view.view())) << commands[0];
                     view.frame_drawn();
                 }
             }
@@ -263,11 +261,9 @@ TEST(ExploreView, AnyRunOfKeysOnAnyKindLeavesTheSettingsAsTheyWere) {
                 EXPECT_TRUE(std::isfinite(at->x) && std::isfinite(at->y)) << commands[0] << " " << view.status();
             }
         }
-        view.restore();
         EXPECT_EQ(p.session.settings.domain_min, domain_min);
         EXPECT_EQ(p.session.settings.domain_max, domain_max);
         EXPECT_EQ(p.session.settings.yrange_on, yrange_on);
-        EXPECT_FALSE(p.session.settings.view_x_on);
         EXPECT_EQ(p.session.settings.param_value, params);
     }
 }
@@ -281,12 +277,12 @@ TEST(ExploreView, ParameterKeysStepAndKeepTheValue) {
     // The readout names the parameter, its value and its step.
     PlotSession p;
     p.run({"P1 2", "Y1=P1*SIN(X)", "PLOT"});
-    plot::ExploreView view(p.session.settings, p.frame(), p.session.points);
+    plot::ExploreView view(p.session.settings, p.driver().shown_x(), p.driver().shown_y(), p.session.points);
     EXPECT_TRUE(view.key(']').recompute);
     EXPECT_EQ(view.status().substr(0, 21), "P1 2.2  (step 0.2: ] ");
     PlotSession none;
     none.run({"Y1=SIN(X)", "PLOT"});
-    plot::ExploreView plain(none.session.settings, none.frame(), none.session.points);
+    plot::ExploreView plain(none.session.settings, none.driver().shown_x(), none.driver().shown_y(), none.session.points);
     EXPECT_FALSE(plain.key('p').recompute);
     EXPECT_EQ(plain.status(), "The functions use no parameter P0-P9");
 }

@@ -131,7 +131,7 @@ TEST_F(ScreenDeviceTest, TwoPointsGiveOneStraightSegment) {
     plot_test::fill_cartesian(settings, points, 0, 2, 0, 10, [](double x) { return x; });
     PlotFrame frame;
     frame.xwinmin = 20, frame.ywinmin = 20, frame.xscale = 10, frame.yscale = 5;
-    draw_curves(screen, settings, frame, points);
+    draw_curves(screen, PlotRequest{settings, {}, {}}, PlotMapping::of(frame), points);
     EXPECT_EQ(screen.pixel(static_cast<int>(std::lround(screen.to_col(70))),
                            static_cast<int>(std::lround(screen.to_row(45)))),
               settings.function_color[0]);
@@ -146,7 +146,7 @@ TEST_F(ScreenDeviceTest, SingleDataPointDrawsNothing) {
     points.x_values[0][0] = 3;
     points.y_values[0][0] = 4;
     PlotFrame frame;
-    draw_curves(screen, settings, frame, points);
+    draw_curves(screen, PlotRequest{settings, {}, {}}, PlotMapping::of(frame), points);
     EXPECT_EQ(screen_pixels(screen), 0);
     EXPECT_EQ(screen.color(), settings.function_color[0]);
 }
@@ -159,7 +159,7 @@ TEST_F(ScreenDeviceTest, ParametricSlotsUseTheirOwnXColumns) {
     points.x_values[0][2] = 10, points.y_values[0][2] = 10;
     points.x_values[1][2] = 10, points.y_values[1][2] = 90;  // a vertical line at x = 10
     PlotFrame frame;
-    draw_curves(screen, settings, frame, points);
+    draw_curves(screen, PlotRequest{settings, {}, {}}, PlotMapping::of(frame), points);
     const int col = static_cast<int>(std::lround(screen.to_col(10)));
     EXPECT_EQ(screen.pixel(col, static_cast<int>(std::lround(screen.to_row(50)))), settings.function_color[2]);
     EXPECT_EQ(screen_pixels(screen), static_cast<int>(std::lround(screen.to_row(10) - screen.to_row(90))) + 1);

@@ -272,22 +272,19 @@ TEST(PlotDriver, FailedComputationDrawsNothing) {
 
 TEST(PlotDriver, PicturesAreWrittenByNumber) {
     PlotSession p;
-    plot_test::KeptPictures kept;
-    p.driver().set_picture_writer(&kept);
-    p.session.png_pattern = "out/plot-%d.png";
+    plot_test::KeptPlots kept;
+    p.driver().add_sink(kept);
     p.run({"Y=X", "PLOT", "PLOT"});
-    ASSERT_EQ(kept.paths.size(), 2u);
-    EXPECT_EQ(kept.paths[1], "out/plot-2.png");
+    EXPECT_EQ(kept.numbers, (std::vector<int>{1, 2}));
     EXPECT_TRUE(std::equal(kept.last.begin(), kept.last.end(), p.screen().indices()));
-    EXPECT_TRUE(kept.palette_ok);
-    kept.fail = true;
-    p.run({"PLOT"});
-    EXPECT_EQ(p.messages.line(1), "Unable to write file out/plot-3.png");
     EXPECT_EQ(picture_file_name("a%%d-%d%x.png", 7), "a%d-7%x.png");
-    PlotSession unwired;
-    unwired.session.png_pattern = "p%d.png";
-    unwired.run({"Y=X", "PLOT"});
-    EXPECT_EQ(unwired.messages.line(1), "Unable to write file p1.png");
+    // A file that cannot be written is said to be.
+    render::SmoothRenderer renderer({});
+    const render::PictureFileOptions options{.classic = true};
+    render::PlotFileSink unwritable(PictureFormat::png, "/nonexistent-dir/p%d.png", renderer, options);
+    p.driver().add_sink(unwritable);
+    p.run({"PLOT"});
+    EXPECT_EQ(p.messages.line(1), "Unable to write file /nonexistent-dir/p3.png");
 }
 
 // Every built-in example plots without an error message; the classic
@@ -295,11 +292,12 @@ TEST(PlotDriver, PicturesAreWrittenByNumber) {
 TEST(PlotDriver, BuiltInExamplesPlotCleanly) {
     const fs::path dir = scratch_dir("examples");
     render::SmoothRenderer renderer({});
-    render::PlotFileWriter png(renderer, {.classic = true});
+    const render::PictureFileOptions options{.classic = true};
     for (int i = 0; i < console::kExampleCount; ++i) {
         PlotSession p;
-        p.driver().set_picture_writer(&png);
-        p.session.png_pattern = (dir / ("example-" + std::to_string(i + 1) + ".png")).string();
+        const std::string path = (dir / ("example-" + std::to_string(i + 1) + ".png")).string();
+        render::PlotFileSink png(PictureFormat::png, path, renderer, options);
+        p.driver().add_sink(png);
         std::string title;
         for (std::string_view line : console::example_script(i)) {
             std::string piece(line);
@@ -313,7 +311,7 @@ TEST(PlotDriver, BuiltInExamplesPlotCleanly) {
         // The file reads back as exactly the screen picture.
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_file(&image, p.session.png_pattern.c_str())) << i + 1;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << i + 1;
         image.format = PNG_FORMAT_RGB;
         std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
         ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << i + 1;

@@ -25,19 +25,18 @@ using Keys = test_support::ScriptedKeyboard;
 
 
 
-class KeptPictures : public plot::PictureWriter {
+// A sink that keeps the number of every plot it took and the classic
+// screen's pixels of the last.
+class KeptPlots : public plot::PlotSink {
 public:
-    bool write_picture(const std::string& path, int width, int height, const std::uint8_t* indices,
-                       const plot::Rgb* palette) override {
-        paths.push_back(path);
-        last.assign(indices, indices + static_cast<size_t>(width * height));
-        palette_ok = palette == plot::vga_palette();
-        return !fail;
+    bool wants_classic() const override { return true; }
+    void take_plot(plot::PlotRecorder& plot, int number, Messages&) override {
+        numbers.push_back(number);
+        if (const plot::GraphicsScreen* screen = plot.classic_screen())
+            last.assign(screen->indices(), screen->indices() + plot::GraphicsScreen::kWidth * plot::GraphicsScreen::kHeight);
     }
-    std::vector<std::string> paths;
+    std::vector<int> numbers;
     std::vector<std::uint8_t> last;
-    bool fail = false;
-    bool palette_ok = false;
 };
 
 // Clears the message lines when redrawn, as the full-screen console does.
@@ -58,10 +57,14 @@ struct PlotSession {
     Session session{messages, keyboard, clock, output};
     ClearingConsole console{messages};
 
+    // Every plot is drawn on the classic screen, for the tests to look at.
+    plot::ClassicScreenSink classic_screen;
+
     PlotSession() {
         session.search_directory.reset();
         session.config_directory.reset();
         session.attach_console(console);
+        session.plot_driver().add_sink(classic_screen);
     }
 
     plot::PlotDriver& driver() { return session.plot_driver(); }

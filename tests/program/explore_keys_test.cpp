@@ -94,22 +94,23 @@ TEST_F(ExploreKeys, TraceFindsRootsExtremaAndIntersections) {
 }
 
 TEST_F(ExploreKeys, EnterKeepsTheViewAndEscapeDropsIt) {
-    type({"Y1=SIN(X)", "DOMAIN 0,8"});
+    // The y axis runs exactly over YRANGE, so its view moves by round steps.
+    type({"Y1=SIN(X)", "DOMAIN 0,8", "YRANGE -1,1"});
     show_plot();
     pane_.keys("Right");
     pane_.keys("+");
     back_to_console("Enter");
-    EXPECT_EQ(editor_text(pane_.capture()), "Y1=SIN(X)\nDOMAIN 0,8\nDOMAIN 2.8,6.8\nYRANGE -0.5,0.5\n");
+    EXPECT_EQ(editor_text(pane_.capture()), "Y1=SIN(X)\nDOMAIN 0,8\nYRANGE -1,1\nDOMAIN 2.8,6.8\nYRANGE -0.5,0.5\n");
     // The kept view is the plot's own now; a zoom left by Escape keeps nothing.
     show_plot();
     pane_.keys("+");
     pane_.keys("Up");
     back_to_console("Escape");
-    EXPECT_EQ(editor_text(pane_.capture()), "Y1=SIN(X)\nDOMAIN 0,8\nDOMAIN 2.8,6.8\nYRANGE -0.5,0.5\n");
+    EXPECT_EQ(editor_text(pane_.capture()), "Y1=SIN(X)\nDOMAIN 0,8\nYRANGE -1,1\nDOMAIN 2.8,6.8\nYRANGE -0.5,0.5\n");
     // Any other key leaves as it always did.
     show_plot();
     back_to_console("q");
-    EXPECT_EQ(editor_text(pane_.capture()), "Y1=SIN(X)\nDOMAIN 0,8\nDOMAIN 2.8,6.8\nYRANGE -0.5,0.5\n");
+    EXPECT_EQ(editor_text(pane_.capture()), "Y1=SIN(X)\nDOMAIN 0,8\nYRANGE -1,1\nDOMAIN 2.8,6.8\nYRANGE -0.5,0.5\n");
 }
 
 TEST_F(ExploreKeys, ParameterStepsAreKeptAsCommands) {
@@ -130,14 +131,14 @@ protected:
 };
 
 TEST_F(ExploreKeysSmall, KeysWorkWithoutTheHint) {
-    type({"Y1=SIN(X)", "DOMAIN 0,8"});
+    type({"Y1=SIN(X)", "DOMAIN 0,8", "YRANGE -1,1"});
     show_plot();
     press("t", "Y1  X 0  Y 0");
     EXPECT_EQ(pane_.capture().find("Press ?"), std::string::npos);
     pane_.keys("t");
     pane_.keys("-");
     back_to_console("Enter");
-    EXPECT_EQ(editor_text(pane_.capture()), "Y1=SIN(X)\nDOMAIN 0,8\nDOMAIN -4,12\nYRANGE -2,2\n");
+    EXPECT_EQ(editor_text(pane_.capture()), "Y1=SIN(X)\nDOMAIN 0,8\nYRANGE -1,1\nDOMAIN -4,12\nYRANGE -2,2\n");
 }
 
 }  // namespace

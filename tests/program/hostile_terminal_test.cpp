@@ -106,4 +106,41 @@ TEST(HostileTerminal, AbsurdAnswersGiveBoundedPicturesAndNoKeys) {
     }
 }
 
+// The terminal's answer to OSC 11 (its background colour), given with the
+// other answers, decides the live plot's shades: a light background gets
+// the dark shade of each hue (green as 32), a dark one, none or a garbled
+// answer the bright shades (92).
+TEST(TerminalBackground, TheAnswerToOsc11ChoosesLightOrDarkShades) {
+    struct Case { const char* what; std::string answer; const char* curve; } cases[] = {
+        {"light", "\x1b]11;rgb:ffff/ffff/dddd\x1b\\\x1b[?62c", "\x1b[32m\xe2"},
+        {"dark", "\x1b]11;rgb:0000/2b2b/3636\x07\x1b[?62c", "\x1b[92m\xe2"},
+        {"none", "\x1b[?62c", "\x1b[92m\xe2"},
+        {"garbage", "\x1b]11;rgb:ff/zz/00\x1b\\\x1b]11;rgb:fff\x1b\\\x1b]11;#ffffff\x1b\\\x1b[?62c", "\x1b[92m\xe2"},
+    };
+    const kelvorin::test_support::ScratchDirectory scratch("background");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // As above, an answer that comes too late on a busy machine counts
+        // as none: such a run is tried again.
+        for (int attempt = 1;; ++attempt) {
+            PtyProgram program(scratch.path, PtySize{200, 60});
+            ASSERT_TRUE(program.started());
+            ASSERT_TRUE(program.wait_for("Press any key")) << program.output;
+            std::size_t from = program.output.size();
+            program.type(" ");
+            ASSERT_TRUE(program.wait_for("\x1b]11;?", from)) << program.output.substr(from);
+            program.type(c.answer);
+            program.settle();
+            from = program.output.size();
+            program.type("Y=SIN(X)\r");
+            const bool shaded = program.wait_for(c.curve, from, 5);
+            if (!shaded && attempt < 3) continue;
+            EXPECT_TRUE(shaded) << program.output.substr(from, 400);
+            program.type("\x1b");
+            EXPECT_EQ(program.wait_end(), 0);
+            break;
+        }
+    }
+}
+
 }  // namespace

@@ -109,7 +109,7 @@ TEST(LivePlot, FollowsEachCommandBesideTheConsole) {
     PaneCells cells = live.wait_for_area([](const PaneCells& c) { return area_dots(c)[92] > 40; });
     ASSERT_GT(area_dots(cells)[92], 40) << live.pane().capture();
     std::string text = area_text(cells);
-    for (const char* label : {"1.0", "0.5", "0.0", "-0.5", "-1.0", "2", "4", "6"})
+    for (const char* label : {"1.0", "0.5", "0.0", "-0.5", "-1.0", "2.0", "4.0", "6.0"})
         EXPECT_TRUE(has_word(text, label)) << label << "\n" << text;
 
     // The cosine joins it (bright blue).

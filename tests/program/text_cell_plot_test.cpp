@@ -1,7 +1,8 @@
-// F1 in a terminal without images (tmux, passthrough off): the plot drawn in
-// text cells, read back from the pane. The title and every tick label must
-// be there as text in the right rows and order, each curve's cells in its
-// colour, and the grid dimmer than every curve. Skipped without tmux.
+// F1 in a terminal without images (tmux, passthrough off): the plot laid
+// out in text cells, read back from the pane. The title, the tick labels
+// in the right rows and order, and the legend naming each curve must be
+// there as text, each curve's cells in its colour, and the grid dimmer
+// than every curve. Skipped without tmux.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,11 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "plot/plot_session.h"
+#include "plot/palette.h"
 #include "program/pane_cells.h"
 #include "program/tmux_pane.h"
 #include "support/scratch_files.h"
@@ -62,30 +64,12 @@ int brightness(int sgr) {
     return 2126 * rgb.r + 7152 * rgb.g + 722 * rgb.b;
 }
 
-struct ExpectedLabels {
-    std::vector<std::string> x, y;  // x left to right, y bottom to top
-};
-
-// The tick labels of the plot, as the plot itself records them.
-ExpectedLabels expected_labels(std::initializer_list<const char*> commands) {
-    kelvorin::plot_test::PlotSession p;
-    p.run(commands);
-    p.run({"PLOT"});
-    ExpectedLabels labels;
-    double x_row_top = 0;
-    bool first = true;
-    for (const auto& t : p.driver().picture().texts()) {
-        if (t.role != kelvorin::plot::TextRole::label) continue;
-        // The x axis' labels come first, all on one line.
-        if (first) x_row_top = t.box.top;
-        first = false;
-        // Labels are padded to one width; the screen shows them trimmed.
-        const std::size_t start = t.text.find_first_not_of(' ');
-        const std::size_t end = t.text.find_last_not_of(' ');
-        if (start == std::string::npos) continue;
-        (t.box.top == x_row_top ? labels.x : labels.y).push_back(t.text.substr(start, end - start + 1));
-    }
-    return labels;
+// The token as a number, or nothing.
+std::optional<double> number(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0') return std::nullopt;
+    return value;
 }
 
 TEST(TextCellPlot, TitleLabelsAndCurveColoursReadBackFromTmux) {
@@ -94,9 +78,6 @@ TEST(TextCellPlot, TitleLabelsAndCurveColoursReadBackFromTmux) {
     const kelvorin::test_support::ScratchDirectory scratch("cells");
     const std::filesystem::path& dir = scratch.path;
     const auto commands = {"Y1=SIN(X)", "Y2=COS(X)", "TITLE A sine wave", "GRID ON"};
-    const ExpectedLabels labels = expected_labels(commands);
-    ASSERT_GE(labels.x.size(), 2u);
-    ASSERT_GE(labels.y.size(), 2u);
 
     for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{200, 60}}) {
         const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
@@ -133,25 +114,39 @@ TEST(TextCellPlot, TitleLabelsAndCurveColoursReadBackFromTmux) {
             for (int c = 0; c < static_cast<int>(row.size()); ++c)
                 if (braille(row[static_cast<std::size_t>(c)].character)) plot_left = std::min(plot_left, c);
 
-        // The x labels: all on one row below the title, left to right.
-        int x_row = -1;
-        for (std::size_t i = 0; i + labels.x.size() <= tokens.size() && x_row < 0; ++i) {
-            bool all = true;
-            for (std::size_t k = 0; k < labels.x.size() && all; ++k)
-                all = tokens[i + k].text == labels.x[k] && tokens[i + k].row == tokens[i].row;
-            if (all) x_row = tokens[i].row;
-        }
-        EXPECT_GT(x_row, title_row) << pane.capture();
+        // The x labels: numbers on the row under the plot's last dots,
+        // rising left to right.
+        int bottom = -1;
+        for (int r = 0; r < static_cast<int>(screen.size()); ++r)
+            for (const Cell& cell : screen[static_cast<std::size_t>(r)])
+                if (braille(cell.character)) bottom = r;
+        std::vector<double> xs;
+        for (const Token& t : tokens)
+            if (t.row == bottom + 1 && number(t.text)) xs.push_back(*number(t.text));
+        EXPECT_GE(xs.size(), 3u) << pane.capture();
+        EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end())) << pane.capture();
 
-        // The y labels: left of the dots, each on its own row, bottom to top.
+        // The y labels: numbers left of the dots, each on its own row,
+        // rising bottom to top, below the title.
+        std::vector<double> ys;
         int previous_row = rows;
-        for (const std::string& label : labels.y) {
-            int found = -1;
+        for (auto t = tokens.rbegin(); t != tokens.rend(); ++t) {
+            if (t->column + static_cast<int>(t->text.size()) > plot_left || !number(t->text)) continue;
+            EXPECT_LT(t->row, previous_row);
+            EXPECT_GT(t->row, title_row);
+            previous_row = t->row;
+            ys.push_back(*number(t->text));
+        }
+        EXPECT_GE(ys.size(), 3u) << pane.capture();
+        EXPECT_TRUE(std::is_sorted(ys.begin(), ys.end())) << pane.capture();
+
+        // The legend names both curves, each in its curve's colour.
+        for (const auto& [name, sgr] : {std::pair{"Y1=SIN(X)", 92}, std::pair{"Y2=COS(X)", 94}}) {
+            bool named = false;
             for (const Token& t : tokens)
-                if (t.text == label && t.row < previous_row && t.column + static_cast<int>(t.text.size()) <= plot_left + 1)
-                    found = std::max(found, t.row);
-            EXPECT_GT(found, title_row) << "y label " << label << "\n" << pane.capture();
-            if (found >= 0) previous_row = found;
+                if (t.text == name)
+                    named = screen[static_cast<std::size_t>(t.row)][static_cast<std::size_t>(t.column)].sgr == sgr;
+            EXPECT_TRUE(named) << name << "\n" << pane.capture();
         }
 
         // Colours: each curve's cells in its bright colour (green, blue);

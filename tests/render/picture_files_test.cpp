@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -7,6 +9,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "plot/palette.h"
 #include <png.h>
 
 #include "support/scratch_files.h"
@@ -90,12 +94,14 @@ TEST(PictureFiles, BatchWritesEveryFormatAtTheChosenSize) {
         ASSERT_TRUE(png.ok()) << name;
         EXPECT_EQ(png.width(), 800);
         EXPECT_EQ(png.height(), 600);
-        EXPECT_GT(png.count(0, 0, 0, 0, 600), 300000) << "black background";
+        EXPECT_GT(png.count(255, 255, 255, 0, 600), 300000) << "a light background";
         EXPECT_GT(png.count(0, 170, 0, 0, 600), 200) << "the curve in green";
     }
-    // The title (light grey) in the top band of the first plot only.
-    EXPECT_GT(Png(read_file(run.dir / "p-1.png")).count(170, 170, 170, 0, 60), 100);
-    EXPECT_EQ(Png(read_file(run.dir / "p-2.png")).count(170, 170, 170, 0, 600), 0);
+    // The title (grey, darkened to stand out on white) in the top band of
+    // the first plot only.
+    const plot::Rgb grey = plot::Palette::of(plot::Theme::light).color(7);
+    EXPECT_GT(Png(read_file(run.dir / "p-1.png")).count(grey.r, grey.g, grey.b, 0, 60), 40);
+    EXPECT_EQ(Png(read_file(run.dir / "p-2.png")).count(grey.r, grey.g, grey.b, 0, 600), 0);
 
     const std::string svg = read_file(run.dir / "p-1.svg");
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
@@ -153,6 +159,148 @@ TEST(PictureFiles, SizesThatAreNotPicturesAreRefused) {
     }
     const BatchRun tiny("--png p.png --size 1x1", "Y=X\nPLOT\n");
     EXPECT_EQ(Png(read_file(tiny.dir / "p.png")).width(), 1);
+}
+
+}  // namespace
+}  // namespace kelvorin
+
+namespace kelvorin {
+namespace {
+
+constexpr char kFourFunctions[] =
+    "TITLE Four functions\nGRID ON\nY1=SIN(X)\nY2=COS(X)\nY3=SIN(2*X)/2\nY4=J0(X)\nNUMPOINTS 500\nPLOT\n";
+
+// How far the longest line of exactly the colour reaches along a row
+// (across) or a column (down), as a share of the picture's width or
+// height: from its first pixel to its last, in the row or column with the
+// most pixels of the colour (curves that cross the line break it).
+double longest_share(const Png& png, const plot::Rgb& c, bool across) {
+    const int lines = across ? png.height() : png.width(), length = across ? png.width() : png.height();
+    int most = 0, reach = 0;
+    for (int line = 0; line < lines; ++line) {
+        int count = 0, first = -1, last = -1;
+        for (int i = 0; i < length; ++i) {
+            const int x = across ? i : line, y = across ? line : i;
+            const std::size_t at = 3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(png.width()) + x);
+            if (png.rgb[at] == c.r && png.rgb[at + 1] == c.g && png.rgb[at + 2] == c.b) {
+                ++count;
+                if (first < 0) first = i;
+                last = i;
+            }
+        }
+        if (count > most) {
+            most = count;
+            reach = last - first + 1;
+        }
+    }
+    return static_cast<double>(reach) / length;
+}
+
+bool braille_at(const std::string& line, std::size_t& at) {
+    // Braille cells are U+2800..U+28FF: E2 A0..A3 xx in UTF-8.
+    if (at + 2 < line.size() && static_cast<unsigned char>(line[at]) == 0xE2 &&
+        (static_cast<unsigned char>(line[at + 1]) & 0xFC) == 0xA0) {
+        at += 3;
+        return true;
+    }
+    return false;
+}
+
+// The cells of text output, one string of flags a row: 'b' for a braille
+// cell, else the character.
+std::vector<std::string> cell_rows(const std::string& text) {
+    std::vector<std::string> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::string cells;
+        for (std::size_t at = 0; at < line.size();) {
+            if (braille_at(line, at)) cells += 'b';
+            else cells += line[at++];
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// The longest run of braille cells along a row (across) or a column, as a
+// share of the grid's columns or rows.
+double braille_share(const std::vector<std::string>& rows, int columns, bool across) {
+    int best = 0;
+    if (across) {
+        for (const std::string& row : rows)
+            for (std::size_t c = 0, run = 0; c < row.size(); ++c) {
+                run = row[c] == 'b' ? run + 1 : 0;
+                best = std::max(best, static_cast<int>(run));
+            }
+        return static_cast<double>(best) / columns;
+    }
+    for (int c = 0; c < columns; ++c) {
+        int run = 0;
+        for (const std::string& row : rows) {
+            run = static_cast<int>(row.size()) > c && row[static_cast<std::size_t>(c)] == 'b' ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+    }
+    return static_cast<double>(best) / static_cast<double>(rows.size());
+}
+
+TEST(FittedPictures, TheAxesFillThePictureAndTheLegendNamesTheCurves) {
+    const BatchRun run("--png p.png --size 1280x800 --text t.txt --cells 100x30 --color=never", kFourFunctions);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Png png(read_file(run.dir / "p.png"));
+    ASSERT_TRUE(png.ok());
+    // The axes in their colour, on white: at least 80% of the width, 70% of the height.
+    const plot::Rgb axes = plot::Palette::of(plot::Theme::light).color(3);
+    EXPECT_GE(longest_share(png, axes, true), 0.80);
+    EXPECT_GE(longest_share(png, axes, false), 0.70);
+    EXPECT_GT(png.count(255, 255, 255, 0, 800), 500000) << "a light background";
+
+    const std::string text = read_file(run.dir / "t.txt");
+    const std::vector<std::string> rows = cell_rows(text);
+    EXPECT_EQ(rows.size(), 30u);
+    EXPECT_GE(braille_share(rows, 100, true), 0.80) << text;
+    EXPECT_GE(braille_share(rows, 100, false), 0.65) << text;
+    for (const char* name : {"Y1=SIN(X)", "Y2=COS(X)", "Y3=SIN(2*X)/2", "Y4=J0(X)", "Four functions"})
+        EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+}
+
+TEST(FittedPictures, TextAtEightyByTwentyFourAndSmallSizesKeepEveryLabelWhole) {
+    struct Case {
+        const char* cells;
+        double rows_share;
+    } cases[] = {{"80x24", 0.60}, {"50x14", 0.5}};
+    for (const Case& c : cases) {
+        const BatchRun run(std::string("--text - --color=never --cells ") + c.cells,
+                           "TITLE Sine\nY1=SIN(X)\nPLOT\nLEGEND OFF\nPLOT\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::size_t gap = run.out.find("\n\n");
+        ASSERT_NE(gap, std::string::npos);
+        const std::string first = run.out.substr(0, gap + 1), second = run.out.substr(gap + 2);
+        const int rows = std::atoi(std::strchr(c.cells, 'x') + 1);
+        EXPECT_GE(braille_share(cell_rows(first), std::atoi(c.cells), false), c.rows_share) << first;
+        // The legend, then none.
+        EXPECT_NE(first.find("Y1=SIN(X)"), std::string::npos) << first;
+        EXPECT_EQ(second.find("Y1=SIN(X)"), std::string::npos) << second;
+        EXPECT_EQ(static_cast<int>(cell_rows(first).size()), rows);
+        // The labels under the axis: numbers, rising, a blank at least between them.
+        const std::vector<std::string> lines = cell_rows(first);
+        const std::string& labels = lines.back();
+        std::istringstream in(labels);
+        std::vector<double> values;
+        for (std::string word; in >> word;) values.push_back(std::stod(word));
+        EXPECT_GE(values.size(), 2u) << labels;
+        EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << labels;
+    }
+}
+
+TEST(FittedPictures, ThemesDecideTheBackground) {
+    const BatchRun dark("--png d.png --size 320x200 --theme dark", "Y1=SIN(X)\nPLOT\n");
+    ASSERT_EQ(dark.status, 0) << dark.err;
+    const Png png(read_file(dark.dir / "d.png"));
+    EXPECT_GT(png.count(0, 0, 0, 0, 200), 40000) << "black";
+    const BatchRun bad("--theme sepia", "");
+    EXPECT_EQ(WEXITSTATUS(bad.status), 2);
+    EXPECT_NE(bad.err.find("--theme takes dark, light or auto, not 'sepia'"), std::string::npos) << bad.err;
 }
 
 }  // namespace

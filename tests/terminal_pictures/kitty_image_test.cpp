@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/worker_pool.h"
+#include "support/fixed_recorder.h"
 #include "terminal_pictures/kitty_image.h"
 #include "terminal_pictures/terminal_presenter.h"
 #include "plot/plot_picture.h"
@@ -109,19 +110,16 @@ TEST(KittyImage, PresenterSendsTheRenderedPlot) {
                                  [](int& w, int& h) { w = 480, h = 380; }, {}},
                                 {"TERM=xterm-kitty"});
     presenter.set_graphics(TerminalGraphics{PictureMode::Kitty, false, 10, 20});
-    presenter.set_smooth_renderer(
-        [&renderer](const plot::PlotPicture& p, int width, int height, std::vector<std::uint8_t>& rgb) {
-            return renderer.render_rgb_into(p, width, height, rgb);
-        });
-    const std::vector<unsigned char> screen(64 * 48 * 3, 0);
+    presenter.set_smooth_renderer(&renderer);
+    test_support::FixedRecorder plot(picture);
     WorkerPool workers(1);
-    // 48 x 18 cells of 10 x 20: the 4:3 picture is 48 x 18 cells, 480 x 360.
+    // 48 x 18 cells of 10 x 20: the picture is 480 x 360.
     for (int round = 0; round < 4; ++round) {
         if (round == 2) {
             renderer.set_workers(&workers);
             presenter.set_workers(&workers);
         }
-        const std::string text = presenter.render_plot(picture, 64, 48, screen.data(), {0, 0, 48, 18});
+        const std::string text = presenter.render_plot(plot, {0, 0, 48, 18});
         const std::size_t start = text.find("\x1b_G");
         ASSERT_NE(start, std::string::npos);
         const std::vector<std::uint8_t> rendered = renderer.render_rgb(picture, 480, 360);

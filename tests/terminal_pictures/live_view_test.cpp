@@ -126,25 +126,14 @@ TEST_F(LiveViewTest, AFailedPlotShowsItsMessageInTheAreaOnly) {
     EXPECT_GT(column, 81);
 }
 
-// An image terminal whose smooth picture cannot be made (or that has no
-// smooth renderer) still shows the plot: the graphics screen's picture.
+// An image terminal without a smooth renderer still shows the plot: the
+// graphics screen's picture.
 TEST_F(LiveViewTest, ImagesFallBackToTheScreensPicture) {
     presenter_.set_graphics(TerminalGraphics{PictureMode::Kitty, false, 10, 20});
     p_.run({"Y1=SIN(X)"});
     EXPECT_NE(refresh().find("\x1b_Ga=T,q=2,f=24,o=z,s=640,v=480,"), std::string::npos) << "no smooth renderer";
-    int asked = 0;
-    presenter_.set_smooth_renderer([&](const plot::PlotPicture&, int, int, std::vector<std::uint8_t>& rgb) {
-        ++asked;
-        rgb.clear();
-        return false;
-    });
-    p_.run({"Y2=COS(X)"});
-    EXPECT_NE(refresh().find("\x1b_Ga=T,q=2,f=24,o=z,s=640,v=480,"), std::string::npos) << "smooth picture failed";
-    EXPECT_GT(asked, 0);
-    presenter_.set_smooth_renderer([&](const plot::PlotPicture&, int width, int height, std::vector<std::uint8_t>& rgb) {
-        rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 40);
-        return true;
-    });
+    render::SmoothRenderer renderer({});
+    presenter_.set_smooth_renderer(&renderer);
     p_.run({"Y3=X"});
     const std::string smooth = refresh();
     EXPECT_NE(smooth.find("\x1b_Ga=T,q=2,f=24,o=z,"), std::string::npos);

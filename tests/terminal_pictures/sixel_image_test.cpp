@@ -116,7 +116,8 @@ TEST(SixelImage, DecodesBackToTheNearestPaletteColours) {
 // at full strength are kept while there is room for them.
 TEST(SixelImage, ThePaletteFitsTheTerminalsColourRegisters) {
     struct Case { int registers; std::size_t entries; } cases[] = {
-        {0, 106}, {1024, 106}, {64, 61}, {16, 16}, {4, 4}, {2, 2},
+        // With registers enough, the themes' colours and tints besides.
+        {0, 106}, {1024, 211}, {211, 211}, {210, 106}, {64, 61}, {16, 16}, {4, 4}, {2, 2},
     };
     const int width = 30, height = 12;
     std::vector<std::uint8_t> rgb(static_cast<size_t>(width * height * 3));

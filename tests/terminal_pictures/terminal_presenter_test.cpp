@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fixed_recorder.h"
 #include "terminal_pictures/terminal_presenter.h"
 
 namespace kelvorin::terminal_pictures {
@@ -167,9 +168,13 @@ private:
 TEST_F(PresenterOnPipe, TextCellPlotWithItsTitleBetweenLeavingAndComingBack) {
     TerminalPresenter presenter(terminal_, {"TERM=xterm-256color"});
     presenter.set_graphics(TerminalGraphics{});
-    // Text cells are drawn from the plot itself: no screen picture is needed.
-    EXPECT_FALSE(presenter.needs_screen_picture());
-    presenter.show_plot(sample_plot(), 64, 48, nullptr);
+    render::SmoothRenderer renderer({});
+    presenter.set_smooth_renderer(&renderer);
+    // Text cells and smooth pictures are recorded for the terminal: no
+    // classic layout is needed.
+    EXPECT_FALSE(presenter.wants_classic());
+    test_support::FixedRecorder plot(sample_plot());
+    presenter.show_plot(plot);
     presenter.redraw();  // a resize: drawn again, the console is not left twice
     presenter.end_picture();
     presenter.end_picture();
@@ -193,7 +198,8 @@ TEST_P(StatusLine, TakesTheLastRowOnEveryKindOfPicture) {
     TerminalPresenter presenter(terminal_, {"TERM=xterm-256color"});
     presenter.set_graphics(TerminalGraphics{GetParam(), false, 10, 20});
     presenter.show_status("Y1  X 1  Y 0.841471");
-    presenter.show_plot(sample_plot(), 64, 48, rgb_.data());
+    test_support::FixedRecorder plot(sample_plot());
+    presenter.show_plot(plot);
     presenter.show_status("Y1  X 2  Y 0.909297");  // only the line is written again
     presenter.end_picture();
     const std::string text = written();
@@ -216,9 +222,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, StatusLine,
 TEST_F(PresenterOnPipe, ImagesAreCentredAndWrappedForTmux) {
     TerminalPresenter presenter(terminal_, {"TERM=xterm-256color"});
     presenter.set_graphics(TerminalGraphics{PictureMode::Kitty, true, 10, 20});
-    // 40 x 12 cells of 10 x 20 pixels: 400 x 240, so a 4:3 picture is 32 x 12.
-    const std::string text = presenter.render_plot(sample_plot(), 64, 48, rgb_.data(), CellArea{0, 0, 40, 12});
-    EXPECT_EQ(text.rfind("\x1b[1;5H\x1bPtmux;\x1b\x1b_G", 0), 0u) << text.substr(0, 40);
+    render::SmoothRenderer renderer({});
+    presenter.set_smooth_renderer(&renderer);
+    test_support::FixedRecorder plot(sample_plot());
+    // 40 x 12 cells of 10 x 20 pixels: the picture is laid out for all of them.
+    const std::string text = presenter.render_plot(plot, CellArea{0, 0, 40, 12});
+    EXPECT_EQ(text.rfind("\x1b[1;1H\x1bPtmux;\x1b\x1b_G", 0), 0u) << text.substr(0, 40);
     // No image sequence is left unwrapped: every one has its ESC doubled.
     for (size_t at = text.find("\x1b_G"); at != std::string::npos; at = text.find("\x1b_G", at + 1))
         EXPECT_EQ(text[at - 1], '\x1b') << at;
@@ -235,25 +244,22 @@ TEST(TerminalPresenter, ImagesAreDrawnAtTheTerminalsPixelSizeAgainAfterAResize) 
                              [&](int& w, int& h) { w = columns * 10, h = rows * 20; }, {}};
     TerminalPresenter presenter(terminal, {"TERM=xterm-kitty"});
     presenter.set_graphics(TerminalGraphics{PictureMode::Kitty, false, 0, 0});
-    std::vector<std::pair<int, int>> asked;
-    presenter.set_smooth_renderer([&](const plot::PlotPicture&, int width, int height, std::vector<std::uint8_t>& rgb) {
-        asked.emplace_back(width, height);
-        rgb.assign(static_cast<size_t>(width * height * 3), 90);
-        return true;
-    });
-    const std::vector<unsigned char> screen(64 * 48 * 3, 0);
-    presenter.show_plot(plot::PlotPicture(), 64, 48, screen.data());
-    // 40 x 12 cells of 10 x 20 pixels: the widest 4:3 picture is 32 x 12 cells.
-    const std::string first = presenter.render_plot(plot::PlotPicture(), 64, 48, screen.data(), {0, 0, 40, 12});
-    EXPECT_EQ(first.rfind("\x1b[1;5H\x1b_Ga=T,q=2,f=24,o=z,s=320,v=240,c=32,r=12,", 0), 0u) << first.substr(0, 60);
+    render::SmoothRenderer renderer({});
+    presenter.set_smooth_renderer(&renderer);
+    test_support::FixedRecorder plot;
+    presenter.show_plot(plot);
+    // 40 x 12 cells of 10 x 20 pixels: the picture is recorded for all of them.
+    const std::string first = presenter.render_plot(plot, {0, 0, 40, 12});
+    EXPECT_EQ(first.rfind("\x1b[1;1H\x1b_Ga=T,q=2,f=24,o=z,s=400,v=240,c=40,r=12,", 0), 0u) << first.substr(0, 60);
     presenter.set_graphics(TerminalGraphics{PictureMode::Sixels, false, 0, 0});
-    const std::string sixels = presenter.render_plot(plot::PlotPicture(), 64, 48, screen.data(), {0, 0, 40, 12});
-    EXPECT_EQ(sixels.rfind("\x1b[1;5H\x1bP0;1;0q\"1;1;320;240", 0), 0u) << sixels.substr(0, 60);
+    const std::string sixels = presenter.render_plot(plot, {0, 0, 40, 12});
+    EXPECT_EQ(sixels.rfind("\x1b[1;1H\x1bP0;1;0q\"1;1;400;240", 0), 0u) << sixels.substr(0, 60);
     presenter.set_graphics(TerminalGraphics{PictureMode::Kitty, false, 0, 0});
     columns = 100, rows = 31;
     presenter.redraw();
     presenter.end_picture();
-    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{320, 240}, {320, 240}, {320, 240}, {800, 600}}));
+    using Size = std::pair<double, double>;
+    EXPECT_EQ(plot.asked, (std::vector<Size>{{400, 240}, {400, 240}, {400, 240}, {1000, 600}}));
     close(fds[1]);
     close(fds[0]);
 }
@@ -271,17 +277,19 @@ TEST(TerminalPresenter, SixelPicturesStayWithinTheTerminalsLimit) {
     TerminalGraphics sixels{PictureMode::Sixels, false, 10, 20};
     sixels.sixel_max_width = 400, sixels.sixel_max_height = 300, sixels.colour_registers = 16;
     presenter.set_graphics(sixels);
-    std::vector<std::pair<int, int>> asked;
-    presenter.set_smooth_renderer([&](const plot::PlotPicture&, int width, int height, std::vector<std::uint8_t>& rgb) {
-        asked.emplace_back(width, height);
-        rgb.assign(static_cast<size_t>(width * height * 3), 0);
-        for (std::size_t i = 0; i < rgb.size(); i += 7) rgb[i] = static_cast<std::uint8_t>(i * 37);
-        return true;
-    });
+    render::SmoothRenderer renderer({});
+    presenter.set_smooth_renderer(&renderer);
+    plot::PlotPicture many_colours;
+    for (int c = 1; c < 16; ++c) {
+        many_colours.set_color(c);
+        many_colours.move_to(10, 5 * c);
+        many_colours.line_to(130, 5 * c + 3);
+    }
+    test_support::FixedRecorder plot(many_colours);
     const std::vector<unsigned char> screen(64 * 48 * 3, 90);
     const CellArea area{0, 0, 100, 39};
-    // 40 x 15 cells are within the limit; the 4:3 picture over them is 400 x 300.
-    const std::string text = presenter.render_plot(plot::PlotPicture(), 64, 48, screen.data(), area);
+    // 40 x 15 cells are within the limit: the picture is laid out for them, 400 x 300.
+    const std::string text = presenter.render_plot(plot, area);
     EXPECT_EQ(text.rfind("\x1b[13;31H\x1bP0;1;0q\"1;1;400;300", 0), 0u) << text.substr(0, 40);
     EXPECT_EQ(text.find("#16;"), std::string::npos) << "a colour past the registers";
     EXPECT_NE(text.find("#15;"), std::string::npos);
@@ -298,8 +306,9 @@ TEST(TerminalPresenter, SixelPicturesStayWithinTheTerminalsLimit) {
     TerminalGraphics kitty = sixels;
     kitty.mode = PictureMode::Kitty;
     presenter.set_graphics(kitty);
-    presenter.render_plot(plot::PlotPicture(), 64, 48, screen.data(), area);
-    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{400, 300}, {1000, 740}}));
+    presenter.render_plot(plot, area);
+    using Size = std::pair<double, double>;
+    EXPECT_EQ(plot.asked, (std::vector<Size>{{400, 300}, {1000, 780}}));
     close(fds[1]);
     close(fds[0]);
 }
@@ -313,18 +322,14 @@ TEST(TerminalPresenter, AHugeTerminalGetsAPictureOfBoundedSize) {
                              [](int& w, int& h) { w = 65535, h = 65535; }, {}};
     TerminalPresenter presenter(terminal, {"TERM=xterm-256color"});
     presenter.set_graphics(TerminalGraphics{PictureMode::Kitty, false, 100000, 100000});
-    std::vector<std::pair<int, int>> asked;
-    presenter.set_smooth_renderer([&](const plot::PlotPicture&, int width, int height, std::vector<std::uint8_t>&) {
-        asked.emplace_back(width, height);
-        return false;  // falls back to the screen picture, scaled by the terminal
-    });
-    const std::vector<unsigned char> screen(64 * 48 * 3, 0);
-    const std::string text =
-        presenter.render_plot(plot::PlotPicture(), 64, 48, screen.data(), {0, 0, 65535, 65535});
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_LE(asked[0].first, kMaxPictureSide);
-    EXPECT_LE(asked[0].second, kMaxPictureSide);
-    EXPECT_NE(text.find("\x1b_G"), std::string::npos);
+    render::SmoothRenderer renderer({});
+    presenter.set_smooth_renderer(&renderer);
+    test_support::FixedRecorder plot;
+    plot.fail = true;  // nothing is drawn: only the size asked for counts
+    presenter.render_plot(plot, {0, 0, 65535, 65535});
+    ASSERT_EQ(plot.asked.size(), 1u);
+    EXPECT_LE(plot.asked[0].first, kMaxPictureSide);
+    EXPECT_LE(plot.asked[0].second, kMaxPictureSide);
     close(fds[1]);
     close(fds[0]);
 }

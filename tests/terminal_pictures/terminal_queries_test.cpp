@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "terminal_pictures/terminal_graphics.h"
 #include "terminal_pictures/terminal_queries.h"
 #include "terminal_pictures/tmux_passthrough.h"
 
@@ -72,6 +73,47 @@ TEST(TerminalQueries, RecordedAnswersWholeAndInPieces) {
         expect_answers(pieces.answers(), r.expected, std::string(r.terminal) + " in pieces");
         EXPECT_EQ(pieces.take_other_bytes(), "") << r.terminal;
     }
+}
+
+TEST(TerminalQueries, TheBackgroundColourIsReadFromItsAnswer) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool known;
+        int r, g, b;
+    } cases[] = {
+        {"xterm white, ST", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\\x1b[?62c", true, 255, 255, 255},
+        {"dark, BEL", "\x1b]11;rgb:0000/2b2b/3636\x07\x1b[?62c", true, 0, 43, 54},
+        {"two digits a channel", "\x1b]11;rgb:fd/f6/e3\x1b\\\x1b[?62c", true, 253, 246, 227},
+        {"one digit", "\x1b]11;rgb:f/8/0\x1b\\\x1b[?62c", true, 255, 136, 0},
+        {"none", "\x1b[?62c", false, 0, 0, 0},
+        {"not hex", "\x1b]11;rgb:zzzz/0000/0000\x1b\\\x1b[?62c", false, 0, 0, 0},
+        {"two channels", "\x1b]11;rgb:ffff/ffff\x1b\\\x1b[?62c", false, 0, 0, 0},
+        {"four channels", "\x1b]11;rgb:1/2/3/4\x1b\\\x1b[?62c", false, 0, 0, 0},
+        {"five digits", "\x1b]11;rgb:fffff/0/0\x1b\\\x1b[?62c", false, 0, 0, 0},
+        {"another colour", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\\x1b[?62c", false, 0, 0, 0},
+        {"another form", "\x1b]11;#ffffff\x1b\\\x1b[?62c", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        AnswerParser parser;
+        for (const char byte : c.bytes) parser.feed(std::string_view(&byte, 1));
+        const TerminalAnswers& a = parser.answers();
+        EXPECT_TRUE(parser.done()) << c.what;
+        EXPECT_EQ(a.background_known, c.known) << c.what;
+        EXPECT_EQ(a.background_red, c.r) << c.what;
+        EXPECT_EQ(a.background_green, c.g) << c.what;
+        EXPECT_EQ(a.background_blue, c.b) << c.what;
+        EXPECT_EQ(parser.take_other_bytes(), "") << c.what;
+    }
+    EXPECT_NE(terminal_query_text().find("\x1b]11;?\x1b\\"), std::string::npos);
+    // Light where black stands out more than white.
+    TerminalAnswers light, dark;
+    light.background_known = dark.background_known = true;
+    light.background_red = light.background_green = light.background_blue = 200;
+    dark.background_red = dark.background_green = dark.background_blue = 80;
+    EXPECT_TRUE(choose_graphics(PictureMode::TextCells, TmuxState{}, light, 80, 25).light_background);
+    EXPECT_FALSE(choose_graphics(PictureMode::TextCells, TmuxState{}, dark, 80, 25).light_background);
+    EXPECT_FALSE(choose_graphics(PictureMode::TextCells, TmuxState{}, TerminalAnswers{}, 80, 25).light_background);
 }
 
 TEST(TerminalQueries, PlainKeysTypedDuringTheQueriesAreKeptInOrder) {
