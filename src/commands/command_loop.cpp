@@ -125,8 +125,19 @@ int run_command_loop(Session& session) {
         bool too_long = false;
         session.command_origin.clear();
         bool first_piece = true;
+        bool stopped = false;
         do {
             bool have_piece = false;
+            // Ctrl-C while command files run stops them all, also in the
+            // middle of a continued command.
+            if (session.keyboard.stop_requested(session.command_file_running()) &&
+                session.command_file_running()) {
+                session.sources.abandon_all();
+                session.messages.show_message(msg::kCommandFilesStopped);
+                continuation = false;
+                stopped = true;
+                break;
+            }
             if (session.command_file_running()) {
                 const LineRead read = session.sources.read_line(piece);
                 if (read == LineRead::line) {
@@ -168,6 +179,7 @@ int run_command_loop(Session& session) {
             if (joined.size() + piece.size() > kMaxJoinedLine) too_long = true;
             if (!too_long) joined += piece;
         } while (continuation);
+        if (stopped) continue;
         if (too_long) {
             session.messages.show_message(msg::kCommandLineTooLong);
             continue;

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "terminal/key_decoder.h"
+#include "terminal/terminal_restore.h"
 
 namespace kelvorin::terminal {
 namespace {
@@ -42,6 +43,30 @@ int TtyKeyboard::read_raw_key() {
     }
 }
 
+bool TtyKeyboard::stop_requested(bool files_running) {
+    set_interrupt_stops_files(files_running);
+    interrupt_answered_ = false;
+    if (!take_interrupt()) return false;
+    // The Escape that answered it must not reach the editor.
+    pending_.reset();
+    return true;
+}
+
+bool TtyKeyboard::take_signals(int& key) {
+    if (take_resumed()) {
+        terminal_.resume_after_stop();
+        if (terminal_.in_picture() && on_picture_resize_) on_picture_resize_();
+    }
+    // In a picture the size is compared before each wait instead.
+    if (take_resized() && !terminal_.in_picture()) terminal_.handle_resize();
+    if (interrupt_pending() && !interrupt_answered_) {
+        interrupt_answered_ = true;
+        key = kKeyEscape;
+        return true;
+    }
+    return false;
+}
+
 int TtyKeyboard::fetch(int timeout_ms) {
     if (!terminal_.is_open()) return kKeyClosed;
     return terminal_.in_picture() ? fetch_raw(timeout_ms) : fetch_curses(timeout_ms);
@@ -57,6 +82,8 @@ int TtyKeyboard::fetch_curses(int timeout_ms) {
     int failures = 0;
     picture_size_ = {};
     for (;;) {
+        int signalled = 0;
+        if (take_signals(signalled)) return signalled;
         terminal_.present();
         if (terminal_.in_picture()) return fetch_raw(timeout_ms);
         // Keys read while the terminal was queried come first.
@@ -136,6 +163,8 @@ int TtyKeyboard::fetch_raw(int timeout_ms) {
     const int fd = terminal_.tty_fd();
     if (picture_size_.width == 0) picture_size_ = terminal_.cell_size();
     for (;;) {
+        int signalled = 0;
+        if (take_signals(signalled)) return signalled;
         if (!raw_bytes_.empty()) {
             const DecodedKey key = decode_key_bytes(raw_bytes_);
             if (key.used > 0) {
