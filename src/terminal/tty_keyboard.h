@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/outside_world.h"
+#include "terminal/raw_keys.h"
 #include "terminal/terminal_screen.h"
 
 namespace kelvorin::terminal {
@@ -35,7 +36,7 @@ public:
     // Bytes read from the tty by someone else (keys typed while the
     // terminal was being queried), decoded before anything read later while
     // a picture is shown or the keyboard next blocks.
-    void give_back_input(const std::string& bytes) { raw_bytes_ += bytes; }
+    void give_back_input(const std::string& bytes) { raw_.add(bytes); }
 
 private:
     static constexpr int kNoKey = -100;
@@ -56,7 +57,7 @@ private:
     TerminalScreen& terminal_;
     std::optional<int> pending_;
     bool interrupt_answered_ = false;
-    std::string raw_bytes_;
+    RawKeys raw_;
     TerminalSize picture_size_{};
     std::function<void()> on_picture_resize_;
     std::function<void()> on_idle_;
