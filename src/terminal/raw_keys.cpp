@@ -14,6 +14,7 @@ std::optional<int> RawKeys::next() {
     }
     if (bytes_.size() > kLongestUnfinishedKey && !starts_string_sequence(bytes_)) {
         bytes_.clear();
+        ++long_keys_dropped_;
         return kKeyUnknown;
     }
     return std::nullopt;

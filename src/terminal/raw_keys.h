@@ -46,9 +46,12 @@ public:
 
     bool empty() const { return bytes_.empty(); }
     std::size_t held() const { return bytes_.size(); }
+    // How many unfinished keys were dropped for their length.
+    int long_keys_dropped() const { return long_keys_dropped_; }
 
 private:
     std::string bytes_;
+    int long_keys_dropped_ = 0;
 };
 
 }  // namespace kelvorin::terminal
