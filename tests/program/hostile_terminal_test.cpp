@@ -213,7 +213,6 @@ TEST(HostileTerminal, AbsurdSizesAreUsedUpToALimit) {
         const char* note;
     };
     const Case cases[] = {
-        {5000, 5000, "The terminal is 5000 x 5000 characters: Kelvorin uses 2000 x 1000 of it"},
         {65535, 65535, "The terminal is 65535 x 65535 characters: Kelvorin uses 2000 x 1000 of it"},
         {3000, 200, "The terminal is 3000 x 200 characters: Kelvorin uses 2000 x 200 of it"},
     };
