@@ -142,25 +142,6 @@ TEST(BatchProgram, LinesLongerThan98AreRefusedWholeFromFilesAndInput) {
     EXPECT_FALSE(std::filesystem::exists(dir.path / "pwn.FUN"));
 }
 
-// A command file that is not text ends at once with a message naming it
-// (the file that ran it, or standard input, goes on); standard input that
-// is not text ends the run.
-TEST(BatchProgram, InputThatIsNotTextEndsWithAMessage) {
-    TemporaryDirectory dir;
-    dir.write("endless.fun", "CALC 1\n" + std::string(1 << 20, 'a'));
-    const ProgramRun files = run_kelvorin({"--batch"}, "DO /dev/zero\nDO endless\nCALC 2\n");
-    EXPECT_EQ(files.status, 1);
-    EXPECT_EQ(files.err,
-              "/dev/zero:1: Stopped reading /dev/zero: it holds a NUL byte, so it is not text\n"
-              "endless.fun:2: Stopped reading endless.fun: a line is longer than 4096 characters\n");
-    EXPECT_EQ(files.out, "1\n2\n");
-
-    const ProgramRun input = run_kelvorin({"--batch"}, std::string("CALC 1\nCALC 2\0\nCALC 3\n", 22));
-    EXPECT_EQ(input.status, 1);
-    EXPECT_EQ(input.err, "Stopped reading standard input: it holds a NUL byte, so it is not text\n");
-    EXPECT_EQ(input.out, "1\n");
-}
-
 // A message that quotes input shows its control characters as text: a file
 // name, a title echoed while computing, the FILE of "FILE:LINE:".
 TEST(BatchProgram, ControlCharactersInMessagesAreShownVisibly) {
@@ -424,6 +405,27 @@ ProgramRun run_shell(const std::string& script) {
     run.out = read_file("stdout.txt");
     run.err = read_file("stderr.txt");
     return run;
+}
+
+// A command file that is not text ends at once with a message naming it
+// (the file that ran it, or standard input, goes on); standard input that
+// is not text ends the run.
+TEST(BatchProgram, InputThatIsNotTextEndsWithAMessage) {
+    TemporaryDirectory dir;
+    dir.write("endless.fun", "CALC 1\n" + std::string(1 << 20, 'a'));
+    dir.write("files.txt", "DO /dev/zero\nDO endless\nCALC 2\n");
+    // Bounded in time: a reader that does not stop would read /dev/zero for ever.
+    const ProgramRun files = run_shell("timeout 60 \"$KELVORIN_PROGRAM\" --batch <files.txt");
+    EXPECT_EQ(files.status, 1);
+    EXPECT_EQ(files.err,
+              "/dev/zero:1: Stopped reading /dev/zero: it holds a NUL byte, so it is not text\n"
+              "endless.fun:2: Stopped reading endless.fun: a line is longer than 4096 characters\n");
+    EXPECT_EQ(files.out, "1\n2\n");
+
+    const ProgramRun input = run_kelvorin({"--batch"}, std::string("CALC 1\nCALC 2\0\nCALC 3\n", 22));
+    EXPECT_EQ(input.status, 1);
+    EXPECT_EQ(input.err, "Stopped reading standard input: it holds a NUL byte, so it is not text\n");
+    EXPECT_EQ(input.out, "1\n");
 }
 
 const char* kTwoPointTable =
