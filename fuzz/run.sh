@@ -16,7 +16,8 @@ shift 2
 source_dir=$(cd "$(dirname "$0")" && pwd)
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
-    names=(expression session data_file bdf_font soft_font pcl_reader terminal_answers)
+    names=(expression session data_file bdf_font soft_font pcl_reader terminal_answers plot_view tty_keys
+           program_options)
 fi
 run_root=$(cd "$build" && pwd)/fuzz-run
 status=0

@@ -47,8 +47,14 @@ bool StreamTextOutput::flush() {
 int BatchConsole::read_command_line(std::string& line) {
     line.clear();
     lines_read_ = true;
-    if (input_ == nullptr || !read_physical_line(input_, inside_line_, line)) return kKeyClosed;
-    return 0;
+    if (input_ == nullptr) return kKeyClosed;
+    switch (read_physical_line(input_, line)) {
+        case LineRead::line: return 0;
+        case LineRead::end: break;
+        case LineRead::nul_byte: input_ = nullptr; return kInputNotText;
+        case LineRead::endless: input_ = nullptr; return kInputLineEndless;
+    }
+    return kKeyClosed;
 }
 
 std::FILE* BatchConsole::take_input_for_data() {

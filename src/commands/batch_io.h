@@ -66,9 +66,10 @@ public:
     explicit BatchConsole(std::FILE* input) : input_(input) {}
     void show_title_screen() override {}
     void open_console() override {}
-    // Standard input is read by the rules of a command file: physical lines
-    // of up to 98 characters (a longer line arrives in pieces, as in a
-    // file), continued by the command loop. Its lines still count as typed.
+    // Standard input is read by the rules of a command file: whole physical
+    // lines (the loop refuses a long one), continued by the command loop,
+    // and no more once it turns out not to be text. Its lines still count
+    // as typed.
     int read_command_line(std::string& line) override;
     void append_line(std::string_view) override {}
     void clear_editor() override {}
@@ -82,7 +83,6 @@ public:
 
 private:
     std::FILE* input_;
-    bool inside_line_ = false;
     bool lines_read_ = false;
 };
 

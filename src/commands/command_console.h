@@ -10,6 +10,11 @@
 
 namespace kelvorin {
 
+// read_command_line's codes for input that is not text: a NUL byte, or a
+// line longer than any text line.
+inline constexpr int kInputNotText = -3;
+inline constexpr int kInputLineEndless = -4;
+
 class CommandConsole {
 public:
     virtual ~CommandConsole() = default;
@@ -19,9 +24,11 @@ public:
     virtual void show_title_screen() = 0;
     virtual void open_console() = 0;
 
-    // 0 with a completed line (at most 98 characters) in `line`; an event code
-    // 260..272 (Escape, F1..F12); or kKeyClosed when no input will ever come
-    // again (batch mode at the end of standard input).
+    // 0 with a completed line in `line`; an event code 260..272 (Escape,
+    // F1..F12); kKeyClosed when no input will ever come again (batch mode at
+    // the end of standard input); or kInputNotText / kInputLineEndless when
+    // the input turned out not to be text (batch mode's standard input),
+    // after which it too gives no more lines.
     virtual int read_command_line(std::string& line) = 0;
 
     virtual void append_line(std::string_view text) = 0;  // LIST ON echo

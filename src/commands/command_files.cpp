@@ -1,5 +1,10 @@
 #include "commands/command_files.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
 #include "core/file_search.h"
 
 namespace kelvorin {
@@ -49,5 +54,29 @@ bool open_command_file(Session& session, std::string_view name, bool report) {
 }
 
 void end_command_file(Session& session) { session.sources.end_current(); }
+
+bool open_startup_file(Session& session) {
+    constexpr const char* kStartupFile = "KELVORIN.INI";
+    std::vector<std::string> places{kStartupFile};
+    if (session.search_directory) places.push_back(join_search_path(*session.search_directory, kStartupFile));
+    if (session.config_directory) places.push_back(join_search_path(*session.config_directory, kStartupFile));
+    bool unsafe_said = false;
+    for (const std::string& place : places) {
+        if (session.sources.full()) return false;
+        FileHandle file = open_file_to_read(place, ".FUN", std::nullopt);
+        if (!file) continue;
+        // Checked on the file opened, so it cannot be swapped in between.
+        struct stat status {};
+        const bool safe = fstat(fileno(file.get()), &status) == 0 && status.st_uid == geteuid() &&
+                          (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+        if (!safe) {
+            if (!unsafe_said) session.messages.show_message(msg::kStartupFileIgnored);
+            unsafe_said = true;
+            continue;
+        }
+        return session.sources.push(std::move(file), resolve_ignoring_case(place).value_or(place));
+    }
+    return false;
+}
 
 }  // namespace kelvorin

@@ -20,6 +20,26 @@ bool names_data_input(std::string piece) {
     return split.keyword.compare(0, 3, "DAT") == 0 && std::string_view(split.argument) == "-";
 }
 
+// "FILE:LINE" of the top command file's last line; the name as the
+// messages show it, control characters visible.
+std::string current_origin(const Session& session) {
+    return visible_text(
+        format_text("%s:%ld", session.sources.current_name().c_str(), session.sources.current_line()));
+}
+
+// The top command file, or standard input at depth 0, is not text: it is
+// read no further, and the message names it (and, in a file, the line).
+void report_not_text(Session& session, LineRead read) {
+    const bool in_file = session.command_file_running();
+    const std::string name = in_file ? session.sources.current_name() : "standard input";
+    session.command_origin = in_file ? current_origin(session) : std::string();
+    if (read == LineRead::nul_byte) {
+        session.messages.show_message(msg::kInputHoldsNul(name.c_str()));
+    } else {
+        session.messages.show_message(msg::kInputLineEndless(name.c_str(), static_cast<int>(kLongestTextLine)));
+    }
+}
+
 }  // namespace
 
 SplitLine split_command_line(char* line) {
@@ -99,19 +119,33 @@ int run_command_loop(Session& session) {
     std::string piece;
     while (!session.ending()) {
         joined.clear();
-        // A line cut by a length limit is refused whole: its pieces are
-        // read to its end and none of it runs.
+        // A command with a line longer than kMaxPhysicalLine, or longer than
+        // kMaxJoinedLine once joined, is refused whole: its lines are read to
+        // its end and none of it runs.
         bool too_long = false;
         session.command_origin.clear();
         bool first_piece = true;
+        bool stopped = false;
         do {
             bool have_piece = false;
+            // Ctrl-C while command files run stops them all, also in the
+            // middle of a continued command.
+            if (session.keyboard.stop_requested(session.command_file_running()) &&
+                session.command_file_running()) {
+                session.sources.abandon_all();
+                session.messages.show_message(msg::kCommandFilesStopped);
+                continuation = false;
+                stopped = true;
+                break;
+            }
             if (session.command_file_running()) {
-                if (!session.sources.read_piece(piece)) {
-                    end_command_file(session);
-                } else {
+                const LineRead read = session.sources.read_line(piece);
+                if (read == LineRead::line) {
                     have_piece = true;
                     if (session.settings.list_on) console.append_line(piece);
+                } else {
+                    if (read != LineRead::end) report_not_text(session, read);
+                    end_command_file(session);
                 }
             } else {
                 if (session.console_redraw_pending) {
@@ -119,7 +153,9 @@ int run_command_loop(Session& session) {
                     session.console_redraw_pending = false;
                 }
                 const int code = console.read_command_line(piece);
-                if (code == kKeyClosed) {
+                if (code == kKeyClosed || code == kInputNotText || code == kInputLineEndless) {
+                    if (code != kKeyClosed)
+                        report_not_text(session, code == kInputNotText ? LineRead::nul_byte : LineRead::endless);
                     session.end_program(0);
                 } else if (code != 0) {
                     if (session.messages.message_shown()) session.messages.clear_messages();
@@ -133,18 +169,17 @@ int run_command_loop(Session& session) {
             if (first_piece) {
                 // A command continued over several lines is placed at its first.
                 first_piece = false;
-                if (session.command_file_running()) {
-                    session.command_origin = format_text("%s:%ld", session.sources.current_name().c_str(),
-                                                         session.sources.current_line());
-                }
+                if (session.command_file_running()) session.command_origin = current_origin(session);
             }
             if (session.messages.message_shown() && !session.command_file_running()) {
                 session.messages.clear_messages();
             }
+            if (piece.size() > kMaxPhysicalLine) too_long = true;
             continuation = trim_physical_line(piece, joined.empty() && !continuation);
             if (joined.size() + piece.size() > kMaxJoinedLine) too_long = true;
             if (!too_long) joined += piece;
         } while (continuation);
+        if (stopped) continue;
         if (too_long) {
             session.messages.show_message(msg::kCommandLineTooLong);
             continue;
@@ -169,9 +204,7 @@ int run_program(Session& session, const std::optional<std::string>& command_file
         session.messages.show_message2(msg::kHelpAndExampleKeys);
         session.messages.show_message3(msg::kExitKey);
     }
-    if (!open_command_file(session, "KELVORIN.INI", false) && session.config_directory) {
-        open_command_file(session, join_search_path(*session.config_directory, "KELVORIN.INI"), false);
-    }
+    open_startup_file(session);
     return run_command_loop(session);
 }
 

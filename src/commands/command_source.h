@@ -1,10 +1,10 @@
 // CommandSource: the stack of open command files above the editor. Depth 0
 // means every line comes from the editor; otherwise lines come from the file
 // on top. At most kMaxSavedSources files are open above the editor at once.
-// read_piece hands out physical lines of at most kMaxPhysicalLine characters;
-// a longer file line arrives in several pieces. Each open file keeps the name
-// messages give for it and the number of the file line its last piece came
-// from.
+// read_line hands out whole physical lines; the command loop refuses one
+// longer than kMaxPhysicalLine. A file that is not text (a NUL byte, or a
+// line longer than kLongestTextLine) stops being read there. Each open file
+// keeps the name messages give for it and the number of its last line.
 #pragma once
 
 #include <string>
@@ -15,7 +15,19 @@
 namespace kelvorin {
 
 inline constexpr int kMaxSavedSources = 10;
+// The longest line a command may be written on.
 inline constexpr std::size_t kMaxPhysicalLine = 98;
+// No command file holds a longer line: one that does is not text
+// (/dev/zero, a binary file, a file of gigabytes without a line feed).
+inline constexpr std::size_t kLongestTextLine = 4096;
+
+// What reading one physical line gave.
+enum class LineRead {
+    line,      // a line, whole, in the text given
+    end,       // the end of the input, or a read error
+    nul_byte,  // a NUL byte: the input is not text and is read no further
+    endless,   // a line longer than kLongestTextLine: the same
+};
 
 class CommandSource {
 public:
@@ -30,12 +42,10 @@ public:
     // Closes every open command file; input returns to the editor.
     void abandon_all() { files_.clear(); }
 
-    // Reads the next piece of the top file, without its line feed (and
-    // without a carriage return just before it). False at the end of the
-    // file or on a read error.
-    bool read_piece(std::string& piece);
+    // Reads the next line of the top file (see read_physical_line).
+    LineRead read_line(std::string& line);
 
-    // The top file's name and the line number (from 1) of its last piece;
+    // The top file's name and the line number (from 1) of its last line;
     // "" and 0 at depth 0.
     const std::string& current_name() const;
     long current_line() const { return files_.empty() ? 0 : files_.back().line; }
@@ -45,17 +55,14 @@ private:
         FileHandle file;
         std::string name;
         long line = 0;
-        bool inside_line = false;  // the last piece stopped before a line feed
     };
     std::vector<OpenFile> files_;
 };
 
-// Reads one physical line of a command file from file: at most
-// kMaxPhysicalLine characters up to the next line feed, without the line feed,
-// a carriage return before it or anything from a NUL byte on. inside_line
-// carries over between calls: true when the last piece stopped before the
-// end of its line; starts_line, when given, tells whether the piece begins
-// a line of the file. False at the end of the file or on a read error.
-bool read_physical_line(std::FILE* file, bool& inside_line, std::string& piece, bool* starts_line = nullptr);
+// Reads one physical line of a command file from file: the text up to the
+// next line feed, without the line feed and a carriage return before it.
+// Stops at a NUL byte or once the line passes kLongestTextLine characters,
+// without reading further.
+LineRead read_physical_line(std::FILE* file, std::string& line);
 
 }  // namespace kelvorin

@@ -100,10 +100,13 @@ public:
     constexpr MessageKind kind() const { return kind_; }
     constexpr const char* format() const { return format_; }
 
+    // The catalogue's own texts hold no control characters, so any in the
+    // finished text came with an argument (a name or a title as typed or
+    // read): it is shown in visible form.
     Message operator()(Args... args) const
         requires(sizeof...(Args) > 0)
     {
-        return {kind_, format_text(format_, args...)};
+        return {kind_, visible_text(format_text(format_, args...))};
     }
     // An entry without arguments is its message.
     operator Message() const

@@ -45,6 +45,13 @@ public:
     virtual bool key_waiting() = 0;
     // Blocks for the next key: an editor code, kKeyUnknown or kKeyClosed.
     virtual int read_raw_key() = 0;
+    // Ctrl-C while command files run. files_running tells whether any are
+    // in progress now (when none are, Ctrl-C keeps its meaning and ends the
+    // program); true when the user asked since the last call to stop them.
+    virtual bool stop_requested(bool files_running) {
+        (void)files_running;
+        return false;
+    }
 };
 
 // Where the point table and the diagnostic trace go (standard output).

@@ -21,6 +21,18 @@ double hair(double after, const SampledCurve& curve) {
     return 1e-9 * span + 4.0 * kEpsilon * std::fabs(after);
 }
 
+// Whether value, found where the curve changed sign between two samples of
+// the values before and after, is a root: far smaller than the larger of
+// them, and no larger than the smaller (unless it is only rounding beside
+// the larger). Near a pole the value grows as the bracket shrinks, and at a
+// jump it stays as large as the samples.
+bool small_beside(double value, double before, double after) {
+    const double magnitude = std::fabs(value);
+    const double nearer = std::fmin(std::fabs(before), std::fabs(after));
+    const double farther = std::fmax(std::fabs(before), std::fabs(after));
+    return magnitude <= 1e-3 * farther && (magnitude <= nearer || magnitude <= 1e-9 * farther);
+}
+
 }  // namespace
 
 std::optional<double> brent_root(const CurveFunction& f, double a, double b, double fa, double fb) {
@@ -114,7 +126,9 @@ std::optional<CurveFeature> next_root(const SampledCurve& curve, const CurveFunc
         const double fa = curve.value[r], fb = curve.value[r + 1];
         if (fa == 0 || fb == 0 || (fa > 0) == (fb > 0)) continue;
         const std::optional<double> root = brent_root(f, curve.t[r], curve.t[r + 1], fa, fb);
-        if (root && *root > limit) return CurveFeature{*root, 0.0, false};
+        double value = 0;
+        if (root && *root > limit && f(*root, value) && small_beside(value, fa, fb))
+            return CurveFeature{*root, value, false};
     }
     return std::nullopt;
 }

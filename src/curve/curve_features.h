@@ -1,5 +1,7 @@
 // Points of interest on a sampled curve, refined on the function itself:
-// roots (a sign change between two samples, narrowed by Brent's method),
+// roots (a sign change between two samples, narrowed by Brent's method, and
+// only where the value there is small beside the samples around it: a pole
+// or a jump changes sign too, but its value does not shrink),
 // local extrema (a turn of the samples, narrowed by a golden-section search)
 // and crossings of two curves (roots of their difference). The function is
 // given as a callable that may fail (an evaluation error); a failure makes
@@ -25,7 +27,7 @@ std::optional<double> golden_extremum(const CurveFunction& f, double a, double b
 
 struct CurveFeature {
     double t = 0;      // where it lies (the curve's own variable)
-    double value = 0;  // f there (exactly 0 for a root)
+    double value = 0;  // f there, as computed
     bool maximum = false;
 };
 

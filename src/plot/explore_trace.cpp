@@ -298,9 +298,6 @@ void ExploreView::find_feature(int code) {
         status_ = none.format();
         return;
     }
-    // A root's height is zero by definition; the function's value there is
-    // only rounding.
-    if (code == 'r') y = 0;
     cursor_t_ = found->t;
     cursor_x_ = x;
     cursor_y_ = y;

@@ -1,7 +1,9 @@
 #include "plot/explore_view.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "core/message_catalogue.h"
 #include "core/messages.h"
@@ -15,6 +17,11 @@ namespace {
 constexpr double kPanStep = 0.1;
 constexpr double kZoomFactor = 2.0;
 constexpr int kBigStep = 10;
+// A kept number aims to read back this close, as a share of the view's span.
+constexpr double kKeptPrecision = 1e-6;
+// Kept commands must reproduce a view at least this closely, or the view is
+// not taken.
+constexpr double kKeptLimit = 1e-4;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
@@ -50,12 +57,22 @@ ViewRanges zoom_view(const ViewRanges& view, double x_factor, double y_factor) {
     return {xc - xh, xc + xh, yc - yh, yc + yh};
 }
 
-std::string format_pair(double a, double b) {
+double read_back(const std::string& number) {
+    MessageLog unused;
+    expr::ExpressionCompiler compiler(unused);
+    std::string text = number;
+    const expr::CompiledExpression read = compiler.compile_expression(text.data(), true);
+    return read.is_constant() ? read.constant_value() : std::numeric_limits<double>::quiet_NaN();
+}
+
+std::string kept_number(double value, double span) {
     for (int digits = 6; digits < 17; ++digits) {
-        const std::string first = format_text("%.*G", digits, a), second = format_text("%.*G", digits, b);
-        if (first != second) return first + "," + second;
+        std::string text = format_text("%.*G", digits, value);
+        if (std::fabs(read_back(text) - value) <= kKeptPrecision * span) return text;
     }
-    return format_text("%.17G,%.17G", a, b);
+    char shortest[32];
+    const auto written = std::to_chars(shortest, shortest + sizeof shortest, value);
+    return std::string(shortest, written.ptr);
 }
 
 void ExploreAction::add(const ExploreAction& later) {
@@ -118,8 +135,10 @@ std::vector<std::string> ExploreView::kept_commands() const {
     std::vector<std::string> lines;
     if (view_changed_) {
         // Where x is not the sampled domain, only the y range can be kept.
-        if (settings_.plot_kind == kKindCartesian) lines.push_back("DOMAIN " + format_pair(view_.xmin, view_.xmax));
-        lines.push_back("YRANGE " + format_pair(view_.ymin, view_.ymax));
+        const double width = view_.xmax - view_.xmin, height = view_.ymax - view_.ymin;
+        if (settings_.plot_kind == kKindCartesian)
+            lines.push_back("DOMAIN " + kept_number(view_.xmin, width) + "," + kept_number(view_.xmax, width));
+        lines.push_back("YRANGE " + kept_number(view_.ymin, height) + "," + kept_number(view_.ymax, height));
     }
     for (const int p : used_parameters_) {
         const double value = parameters_[at(p)];
@@ -137,7 +156,20 @@ ExploreAction ExploreView::move_view(const ViewRanges& view) {
                         view.xmax - view.xmin > 1e-9 * std::max(std::fabs(view.xmin), std::fabs(view.xmax)) &&
                         view.ymax - view.ymin > 1e-9 * std::max(std::fabs(view.ymin), std::fabs(view.ymax)) &&
                         view.xmin < view.xmax && view.ymin < view.ymax;
-    if (!usable) return {};
+    // Deeper than that, or where a number's digits cannot be written so
+    // that its command reads it back in place, the view ends.
+    const auto keeps = [](double value, double span) {
+        return std::fabs(read_back(kept_number(value, span)) - value) <= kKeptLimit * span;
+    };
+    if (!usable || !keeps(view.xmin, view.xmax - view.xmin) || !keeps(view.xmax, view.xmax - view.xmin) ||
+        !keeps(view.ymin, view.ymax - view.ymin) || !keeps(view.ymax, view.ymax - view.ymin)) {
+        const bool deeper = view.xmax - view.xmin < view_.xmax - view_.xmin ||
+                            view.ymax - view.ymin < view_.ymax - view_.ymin;
+        status_ = deeper ? msg::kZoomedInFully.format() : msg::kViewAtItsLimit.format();
+        ExploreAction action;
+        action.status = true;
+        return action;
+    }
     view_ = view;
     view_changed_ = true;
     ExploreAction action;

@@ -10,6 +10,10 @@
 // fixes and the curves are clipped to. Enter keeps the view as the
 // commands DOMAIN (functions of X only), YRANGE and Pn.
 //
+// A view is taken only while the doubles can tell its edges apart and
+// its kept commands reproduce it to a ten-thousandth of its width and
+// height; a key that would go past that changes nothing and says so.
+//
 // Keys: arrows pan by a tenth of the visible range (Left and Right step the
 // trace cursor while tracing); + or = zooms in by 2 about the centre, -
 // zooms out; x and X zoom the x axis alone in and out, y and Y the y axis;
@@ -47,8 +51,13 @@ ViewRanges zoom_view(const ViewRanges& view, double x_factor, double y_factor);
 // view's scale) and a negative zero read as 0.
 std::string readout_number(double value, double span = 0);
 
-// "%G" with as many digits (6 or more) as it takes to keep a and b apart.
-std::string format_pair(double a, double b);
+// A number of a kept command (DOMAIN, YRANGE) on a view span wide: "%G"
+// with as many digits (6 or more) as it takes to read back within a
+// millionth of the span, at most the shortest form that reads back as the
+// same double.
+std::string kept_number(double value, double span);
+// The value a command line reads for a number written by kept_number.
+double read_back(const std::string& number);
 
 enum class ExploreLeave { stay, keep, drop, as_before };
 

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <exception>
 #include <new>
+#include <optional>
 
 #include "commands/command_loop.h"
 #include "console/console_messages.h"
@@ -95,7 +96,19 @@ int run_with_terminal(const ConsoleProgramOptions& options, console::Screen& gri
         presenter, session.settings, session.points,
         [&session](const std::string& name) { return session.font_search.find(name, FontKind::screen); });
     if (options.live) keyboard.set_idle_callback([&live] { live.refresh(); });
-    console.set_before_editor_read([&output, &console, &live, &options] {
+    // A terminal larger than the program uses is said so on the message
+    // line, at the next command line after start-up or the resize.
+    std::optional<Message> size_note;
+    const auto note_size = [&size_note](TerminalSize reported, TerminalSize used) {
+        size_note = msg::kTerminalLargerThanUsed(reported.width, reported.height, used.width, used.height);
+    };
+    terminal.set_size_note(note_size);
+    if (!(terminal.reported_size() == terminal.cell_size())) note_size(terminal.reported_size(), terminal.cell_size());
+    console.set_before_editor_read([&output, &console, &live, &options, &size_note, &session] {
+        if (size_note) {
+            session.messages.show_message(*size_note);
+            size_note.reset();
+        }
         if (output.has_pending()) {
             output.show_pending();
             console.redraw_console();

@@ -5,6 +5,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "core/cp437.h"
 #include "terminal/terminal_restore.h"
 #include "terminal/terminfo_text.h"
@@ -19,6 +22,15 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 constexpr char kSmallNotice[] = "Kelvorin needs a terminal of at least 80 x 25 characters.";
+
+// A positive whole number from the environment, or 0.
+int environment_number(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return 0;
+    char* end = nullptr;
+    const long number = std::strtol(value, &end, 10);
+    return end != value && *end == '\0' && number > 0 && number < 100000 ? static_cast<int>(number) : 0;
+}
 
 }  // namespace
 
@@ -36,8 +48,14 @@ bool TerminalScreen::open(std::string& error) {
     fcntl(fd, F_SETFD, FD_CLOEXEC);
     tcgetattr(fd, &saved_termios_);
     set_escdelay(30);
+    // Curses starts at the terminal description's own size, whatever the
+    // terminal reports, and resizes come here rather than to curses: the
+    // size it works with is the program's choice (apply_size).
+    watch_resizes();
+    use_env(FALSE);
     screen_ = newterm(nullptr, tty_, tty_);
     if (screen_ == nullptr) {
+        disarm_terminal_restore();
         std::fclose(tty_);
         tty_ = nullptr;
         error = "the terminal type is not known (check TERM)";
@@ -73,6 +91,19 @@ bool TerminalScreen::open(std::string& error) {
             }
         }
     }
+    if (!apply_size()) {
+        const TerminalSize reported = reported_size();
+        endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+        tcsetattr(fd, TCSANOW, &saved_termios_);
+        disarm_terminal_restore();
+        std::fclose(tty_);
+        tty_ = nullptr;
+        error = "the terminal's size of " + std::to_string(reported.width) + " x " +
+                std::to_string(reported.height) + " characters cannot be used";
+        return false;
+    }
     def_prog_mode();
     tcgetattr(fd, &curses_termios_);
     const std::string reset_text = terminfo_text("sgr0") + terminfo_text("cnorm") +
@@ -96,10 +127,42 @@ void TerminalScreen::close() {
 
 int TerminalScreen::tty_fd() const { return tty_ ? fileno(tty_) : -1; }
 
-TerminalSize TerminalScreen::cell_size() const {
+TerminalSize TerminalScreen::reported_size() const {
+    // As curses would take it: the tty's size, unless LINES or COLUMNS
+    // says otherwise; where neither tells, the terminal description's.
+    TerminalSize size{80, 24};
+    if (screen_ != nullptr) size = {tigetnum(const_cast<char*>("cols")), tigetnum(const_cast<char*>("lines"))};
     winsize ws{};
-    if (tty_ && ioctl(tty_fd(), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return {ws.ws_col, ws.ws_row};
-    return {COLS, LINES};
+    if (tty_ && ioctl(tty_fd(), TIOCGWINSZ, &ws) == 0) {
+        if (ws.ws_col > 0) size.width = ws.ws_col;
+        if (ws.ws_row > 0) size.height = ws.ws_row;
+    }
+    if (const int columns = environment_number("COLUMNS")) size.width = columns;
+    if (const int lines = environment_number("LINES")) size.height = lines;
+    if (size.width <= 0) size.width = 80;
+    if (size.height <= 0) size.height = 24;
+    return size;
+}
+
+TerminalSize TerminalScreen::cell_size() const {
+    const TerminalSize reported = reported_size();
+    return {std::min(reported.width, kMaxUsedColumns), std::min(reported.height, kMaxUsedRows)};
+}
+
+bool TerminalScreen::apply_size() {
+    if (screen_ == nullptr) return false;
+    const TerminalSize reported = reported_size();
+    const TerminalSize used = cell_size();
+    if (used.width != COLS || used.height != LINES) {
+        if (resizeterm(used.height, used.width) == ERR) return false;
+    }
+    if (used == reported) {
+        noted_size_ = {};
+    } else if (!(noted_size_ == reported)) {
+        noted_size_ = reported;
+        if (size_note_) size_note_(reported, used);
+    }
+    return true;
 }
 
 TerminalSize TerminalScreen::pixel_size() const {
@@ -185,6 +248,7 @@ void TerminalScreen::repaint_all() {
 }
 
 void TerminalScreen::handle_resize() {
+    if (!in_picture_) apply_size();
     if (overlay_) {
         if (overlay_redraw_) overlay_redraw_();
         return;
@@ -224,10 +288,26 @@ void TerminalScreen::leave_for_picture() {
     in_picture_ = true;
 }
 
+void TerminalScreen::resume_after_stop() {
+    if (screen_ == nullptr) return;
+    if (in_picture_) {
+        // The picture's own screen again; its modes were taken back already.
+        write_all(tty_fd(), terminfo_text("smcup") + terminfo_text("clear"));
+        return;
+    }
+    // Curses, told the terminal was left, sends what it needs to take it
+    // again with the next refresh.
+    endwin();
+    repaint_all();
+    handle_resize();
+}
+
 void TerminalScreen::return_from_picture() {
     if (!in_picture_) return;
     in_picture_ = false;
     reset_prog_mode();
+    // The terminal may have been resized while the picture was shown.
+    apply_size();
     repaint_all();
     wrefresh(stdscr);
     present();

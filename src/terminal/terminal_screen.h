@@ -19,6 +19,13 @@
 //   return_from_picture() comes back to curses and repaints the console.
 // cell_size() and pixel_size() give the terminal's size (pixels from
 // TIOCGWINSZ, 0 x 0 when the terminal does not tell).
+//
+// The program, not curses, decides the size curses works with: a terminal
+// wider than kMaxUsedColumns or taller than kMaxUsedRows is used as if it
+// were that size (its top left), so that an absurd reported size cannot
+// make curses, the live plot or a picture take gigabytes. cell_size() gives
+// the size used; reported_size() what the terminal said.
+// resume_after_stop() takes the terminal again after Ctrl-Z and fg.
 #pragma once
 
 #include <termios.h>
@@ -37,7 +44,11 @@ namespace kelvorin::terminal {
 struct TerminalSize {
     int width = 0;
     int height = 0;
+    bool operator==(const TerminalSize&) const = default;
 };
+
+inline constexpr int kMaxUsedColumns = 2000;
+inline constexpr int kMaxUsedRows = 1000;
 
 class TerminalScreen : public console::Bell {
 public:
@@ -54,7 +65,13 @@ public:
 
     void present();
     void repaint_all();
+    // After the terminal's size changed: curses takes the size to use, and
+    // the console (or the text view over it) is painted again.
     void handle_resize();
+    // After the program continued from Ctrl-Z: the terminal is taken again
+    // (the alternate screen, keypad mode) and the console painted again. In
+    // a picture the caller draws the picture again.
+    void resume_after_stop();
     // While on, present() leaves the terminal alone (a full-screen text view
     // is shown over the console) and a resize calls redraw instead.
     void set_overlay(bool overlay, std::function<void()> redraw = {});
@@ -71,8 +88,16 @@ public:
     int tty_fd() const;
     TerminalSize cell_size() const;
     TerminalSize pixel_size() const;
+    TerminalSize reported_size() const;
+    // Called whenever curses takes a size smaller than the one the terminal
+    // reports (at open and after a resize), with both sizes.
+    void set_size_note(std::function<void(TerminalSize reported, TerminalSize used)> note) {
+        size_note_ = std::move(note);
+    }
 
 private:
+    // Gives curses the size to use; false when it cannot take it.
+    bool apply_size();
     int colour_pair(int attribute) const;
     void paint_cell(int row, int column, const console::Cell& cell);
     bool too_small() const;
@@ -87,6 +112,8 @@ private:
     bool in_picture_ = false;
     bool overlay_ = false;
     std::function<void()> overlay_redraw_;
+    std::function<void(TerminalSize, TerminalSize)> size_note_;
+    TerminalSize noted_size_{};
     bool valid_ = false;
     bool showing_notice_ = false;
     unsigned long painted_change_ = 0;

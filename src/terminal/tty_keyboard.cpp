@@ -7,16 +7,11 @@
 #include <cerrno>
 
 #include "terminal/key_decoder.h"
+#include "terminal/terminal_restore.h"
 
 namespace kelvorin::terminal {
 namespace {
 
-// How long the bytes after an Escape may take to arrive before the Escape
-// counts as the Escape key (the same short delay curses is given).
-constexpr int kEscapeWaitMs = 30;
-// How long a terminal's answer (a string sequence) may pause before the
-// rest of it is given up for lost; until then every byte of it is dropped.
-constexpr int kAnswerWaitMs = 100;
 // Consecutive read failures after which the input is taken as gone.
 constexpr int kMaxReadFailures = 50;
 
@@ -42,6 +37,30 @@ int TtyKeyboard::read_raw_key() {
     }
 }
 
+bool TtyKeyboard::stop_requested(bool files_running) {
+    set_interrupt_stops_files(files_running);
+    interrupt_answered_ = false;
+    if (!take_interrupt()) return false;
+    // The Escape that answered it must not reach the editor.
+    pending_.reset();
+    return true;
+}
+
+bool TtyKeyboard::take_signals(int& key) {
+    if (take_resumed()) {
+        terminal_.resume_after_stop();
+        if (terminal_.in_picture() && on_picture_resize_) on_picture_resize_();
+    }
+    // In a picture the size is compared before each wait instead.
+    if (take_resized() && !terminal_.in_picture()) terminal_.handle_resize();
+    if (interrupt_pending() && !interrupt_answered_) {
+        interrupt_answered_ = true;
+        key = kKeyEscape;
+        return true;
+    }
+    return false;
+}
+
 int TtyKeyboard::fetch(int timeout_ms) {
     if (!terminal_.is_open()) return kKeyClosed;
     return terminal_.in_picture() ? fetch_raw(timeout_ms) : fetch_curses(timeout_ms);
@@ -57,25 +76,20 @@ int TtyKeyboard::fetch_curses(int timeout_ms) {
     int failures = 0;
     picture_size_ = {};
     for (;;) {
+        int signalled = 0;
+        if (take_signals(signalled)) return signalled;
         terminal_.present();
         if (terminal_.in_picture()) return fetch_raw(timeout_ms);
-        // Keys read while the terminal was queried come first.
-        while (!raw_bytes_.empty()) {
-            const DecodedKey key = decode_key_bytes(raw_bytes_);
-            if (key.used == 0) {
-                // An answer still arriving is dropped to its end.
-                const bool answer = starts_string_sequence(raw_bytes_);
-                const bool after_escape = raw_bytes_.size() > 2 && raw_bytes_.back() == 27;
-                raw_bytes_.clear();
-                if (answer) drop_answer_rest(after_escape);
-                break;
-            }
-            raw_bytes_.erase(0, key.used);
-            return key.code;
+        // Keys read while the terminal was queried come first; an answer
+        // still arriving is dropped to its end.
+        if (const std::optional<int> key = raw_.next()) return *key;
+        if (!raw_.empty()) {
+            const RawKeys::Unfinished unfinished = raw_.give_up();
+            if (unfinished.answer) drop_answer_rest(unfinished.after_escape);
         }
         if (timeout_ms != 0 && on_idle_) {
             on_idle_();
-            if (!raw_bytes_.empty()) continue;
+            if (!raw_.empty()) continue;
         }
         wtimeout(stdscr, timeout_ms);
         wint_t value = 0;
@@ -136,21 +150,10 @@ int TtyKeyboard::fetch_raw(int timeout_ms) {
     const int fd = terminal_.tty_fd();
     if (picture_size_.width == 0) picture_size_ = terminal_.cell_size();
     for (;;) {
-        if (!raw_bytes_.empty()) {
-            const DecodedKey key = decode_key_bytes(raw_bytes_);
-            if (key.used > 0) {
-                raw_bytes_.erase(0, key.used);
-                return key.code;
-            }
-        }
-        // An unfinished key only waits the short Escape delay for its rest; a
-        // terminal's answer waits longer, and only its start and last byte
-        // are kept meanwhile (enough to see its end).
-        int wait = raw_bytes_.empty() ? timeout_ms : kEscapeWaitMs;
-        if (starts_string_sequence(raw_bytes_)) {
-            wait = kAnswerWaitMs;
-            if (raw_bytes_.size() > 3) raw_bytes_.erase(2, raw_bytes_.size() - 3);
-        }
+        int signalled = 0;
+        if (take_signals(signalled)) return signalled;
+        if (const std::optional<int> key = raw_.next()) return *key;
+        const int wait = raw_.wait_ms(timeout_ms);
         pollfd pfd{fd, POLLIN, 0};
         const int ready = ::poll(&pfd, 1, wait);
         if (ready < 0 && errno != EINTR) return kKeyClosed;
@@ -161,12 +164,9 @@ int TtyKeyboard::fetch_raw(int timeout_ms) {
         }
         if (ready < 0) continue;
         if (ready == 0) {
-            if (raw_bytes_.empty()) return kNoKey;
-            // Nothing followed: a lone Escape is the Escape key, anything
-            // else unfinished is dropped as an unknown key.
-            const bool lone_escape = raw_bytes_ == "\x1b";
-            raw_bytes_.clear();
-            return lone_escape ? kKeyEscape : kKeyUnknown;
+            // Nothing followed: what was unfinished becomes a key, if anything.
+            const std::optional<int> key = raw_.quiet();
+            return key ? *key : kNoKey;
         }
         char buffer[64];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -175,7 +175,7 @@ int TtyKeyboard::fetch_raw(int timeout_ms) {
             if (errno == EINTR || errno == EAGAIN) continue;
             return kKeyClosed;
         }
-        raw_bytes_.append(buffer, static_cast<std::size_t>(n));
+        raw_.add(std::string_view(buffer, static_cast<std::size_t>(n)));
     }
 }
 

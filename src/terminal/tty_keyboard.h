@@ -6,7 +6,9 @@
 // terminal has left curses for a picture, keys are decoded from the raw tty
 // bytes instead, and a resize calls the picture-resize callback so the
 // picture can be drawn again at the new size. Closed input (the terminal
-// hung up) gives kKeyClosed.
+// hung up) gives kKeyClosed. After Ctrl-Z and fg, and after a resize, the
+// screen is drawn again before the next key. Ctrl-C while command files
+// run (stop_requested) ends a wait for a key as Escape would.
 #pragma once
 
 #include <functional>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "core/outside_world.h"
+#include "terminal/raw_keys.h"
 #include "terminal/terminal_screen.h"
 
 namespace kelvorin::terminal {
@@ -24,6 +27,7 @@ public:
 
     bool key_waiting() override;
     int read_raw_key() override;
+    bool stop_requested(bool files_running) override;
 
     void set_picture_resize_callback(std::function<void()> callback) { on_picture_resize_ = std::move(callback); }
     // Called in curses mode each time, after the console is painted, the
@@ -32,7 +36,7 @@ public:
     // Bytes read from the tty by someone else (keys typed while the
     // terminal was being queried), decoded before anything read later while
     // a picture is shown or the keyboard next blocks.
-    void give_back_input(const std::string& bytes) { raw_bytes_ += bytes; }
+    void give_back_input(const std::string& bytes) { raw_.add(bytes); }
 
 private:
     static constexpr int kNoKey = -100;
@@ -46,10 +50,14 @@ private:
     // byte of it so far was ESC.
     void drop_answer_rest(bool after_escape);
     bool input_gone() const;
+    // The screen again after a stop or a resize; Escape (true) once for a
+    // Ctrl-C that stops command files.
+    bool take_signals(int& key);
 
     TerminalScreen& terminal_;
     std::optional<int> pending_;
-    std::string raw_bytes_;
+    bool interrupt_answered_ = false;
+    RawKeys raw_;
     TerminalSize picture_size_{};
     std::function<void()> on_picture_resize_;
     std::function<void()> on_idle_;

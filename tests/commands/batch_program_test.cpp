@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "commands/harness.h"
@@ -159,6 +160,46 @@ TEST(BatchProgram, OverlongLinesAreRefusedWhole) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
         EXPECT_EQ(entry.path().filename().string().find(".FUN"), std::string::npos) << entry.path();
     }
+}
+
+// A line longer than 98 characters is refused whole wherever it comes from:
+// none of its pieces runs (the CALC would print 47; the padded TITLE would
+// be refused and then the SAVE run).
+TEST(BatchProgram, LinesLongerThan98AreRefusedWholeFromFilesAndInput) {
+    TemporaryDirectory dir;
+    std::string sum = "CALC 1";
+    for (int term = 1; term < 61; ++term) sum += "+1";
+    const std::string title_then_save = "TITLE " + std::string(92, '.') + "SAVE pwn";
+    const std::string definition = "Y=X" + std::string(94, ' ') + "+1";  // the tail would be lost
+    const std::string lines = sum + "\n" + title_then_save + "\n" + definition + "\n";
+    dir.write("job.fun", lines + "DO sub\n");
+    dir.write("sub.fun", lines);
+    const ProgramRun run = run_kelvorin({"--batch", "job"}, lines + "CALC 2\nTAB\n");
+    EXPECT_EQ(run.status, 1);
+    std::string refused;
+    for (const char* place : {"job.fun:1: ", "job.fun:2: ", "job.fun:3: ", "sub.fun:1: ", "sub.fun:2: ",
+                              "sub.fun:3: ", "", "", ""}) {
+        refused += std::string(place) + "Command line is too long\n";
+    }
+    EXPECT_EQ(run.err, refused + "No functions have been specified\n");
+    EXPECT_EQ(run.out, "2\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "pwn.FUN"));
+}
+
+// A message that quotes input shows its control characters as text: a file
+// name, a title echoed while computing, the FILE of "FILE:LINE:".
+TEST(BatchProgram, ControlCharactersInMessagesAreShownVisibly) {
+    TemporaryDirectory dir;
+    dir.write("odd\x1b[31m.fun", "FOO\n");
+    const ProgramRun run = run_kelvorin(
+        {"--batch"},
+        "DO \x1b[2Jnofile\nTITLE \x1b]52;c;aGk=\x07\xc2\x9b\nY=X\nNUM 20\nTAB\nDISPLAY a\x7f\tb\nDO odd\x1b[31m\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "Unable to open file ^[[2Jnofile.FUN\n"
+              "Computing...\n^[]52;c;aGk=^G\\u009B\n"
+              "a^?\tb\n"
+              "odd^[[31m.fun:1: Unrecognized command\n");
 }
 
 TEST(BatchProgram, TableThatCannotBeWrittenFailsTheRun) {
@@ -413,6 +454,27 @@ ProgramRun run_shell(const std::string& script) {
     return run;
 }
 
+// A command file that is not text ends at once with a message naming it
+// (the file that ran it, or standard input, goes on); standard input that
+// is not text ends the run.
+TEST(BatchProgram, InputThatIsNotTextEndsWithAMessage) {
+    TemporaryDirectory dir;
+    dir.write("endless.fun", "CALC 1\n" + std::string(1 << 20, 'a'));
+    dir.write("files.txt", "DO /dev/zero\nDO endless\nCALC 2\n");
+    // Bounded in time: a reader that does not stop would read /dev/zero for ever.
+    const ProgramRun files = run_shell("timeout 60 \"$KELVORIN_PROGRAM\" --batch <files.txt");
+    EXPECT_EQ(files.status, 1);
+    EXPECT_EQ(files.err,
+              "/dev/zero:1: Stopped reading /dev/zero: it holds a NUL byte, so it is not text\n"
+              "endless.fun:2: Stopped reading endless.fun: a line is longer than 4096 characters\n");
+    EXPECT_EQ(files.out, "1\n2\n");
+
+    const ProgramRun input = run_kelvorin({"--batch"}, std::string("CALC 1\nCALC 2\0\nCALC 3\n", 22));
+    EXPECT_EQ(input.status, 1);
+    EXPECT_EQ(input.err, "Stopped reading standard input: it holds a NUL byte, so it is not text\n");
+    EXPECT_EQ(input.out, "1\n");
+}
+
 const char* kTwoPointTable =
     "   0          1.000         2.000\n"
     "   1          3.000         4.000\n";
@@ -453,6 +515,20 @@ TEST(DataProgram, SpreadsheetFilesAndNumbersThatEndTheReading) {
     std::size_t tables = 0;
     for (std::size_t at = 0; (at = run.out.find(kTwoPointTable, at)) != std::string::npos; ++at) ++tables;
     EXPECT_EQ(tables, 3U) << run.out;
+}
+
+// A European spreadsheet's CSV: semicolons between the columns, a decimal
+// comma in the numbers.
+TEST(DataProgram, ASemicolonFileReadsItsDecimalCommas) {
+    testing::TemporaryDirectory dir;
+    dir.write("levels.csv", "x;y\n0;1,5\n0,5;1,75\n1;2\n");
+    const ProgramRun run = run_kelvorin({"--batch"}, "DATA levels.csv\nTAB\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("   0          0.000         1.500\n"
+                           "   1          0.500         1.750\n"
+                           "   2          1.000         2.000\n"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST(DataProgram, ColumnsOfACommaFileAndTinyValues) {
@@ -602,6 +678,57 @@ TEST(StartUpFile, LookedForInTheUsersConfigurationDirectoryLast) {
         // The start-up file's message after its "FILE:LINE: ".
         const std::size_t place = run.err.rfind(": ");
         EXPECT_EQ(place == std::string::npos ? run.err : run.err.substr(place + 2), c.shown) << c.environment;
+    }
+}
+
+// A start-up file runs with the user's rights: one that others may write, or
+// that another user owns, is passed over (the next place's file runs), and
+// the program says so once.
+TEST(StartUpFile, OneThatOthersMayWriteOrAnotherUserOwnsIsNotRun) {
+    testing::TemporaryDirectory dir;
+    dir.write("home/.config/kelvorin/kelvorin.ini", "DISPLAY safe\n");
+    dir.write("lib/KELVORIN.INI", "DISPLAY lib\n");
+    dir.write("here/KELVORIN.INI", "DISPLAY here\n");
+    const std::string environment = "env -u XDG_CONFIG_HOME HOME='" + dir.path.string() + "/home' KELVORIN='" +
+                                    dir.path.string() + "/lib' ";
+    const auto run = [&] {
+        return run_shell("cd here && " + environment + "\"$KELVORIN_PROGRAM\" --batch -q </dev/null");
+    };
+    const ProgramRun safe = run();
+    EXPECT_EQ(safe.status, 0);
+    EXPECT_EQ(safe.err, "");  // the information line is dropped by -q: nothing else is said
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void()> make_unsafe;
+        const char* shown;
+        const char* runs;
+    };
+    const Case cases[] = {
+        {"group may write",
+         [&] { fs::permissions(dir.path / "here/KELVORIN.INI", fs::perms::group_write, fs::perm_options::add); },
+         "KELVORIN.INI ignored: writable by others\n", "lib\n"},
+        // Both here and in KELVORIN: said once, and the configuration's runs.
+        {"anyone may write",
+         [&] { fs::permissions(dir.path / "lib/KELVORIN.INI", fs::perms::others_write, fs::perm_options::add); },
+         "KELVORIN.INI ignored: writable by others\n", "safe\n"},
+    };
+    for (const Case& c : cases) {
+        c.make_unsafe();
+        const ProgramRun unsafe = run();
+        EXPECT_EQ(unsafe.status, 1) << c.what;
+        EXPECT_EQ(unsafe.err, c.shown) << c.what;
+        const ProgramRun shown = run_shell("cd here && " + environment + "\"$KELVORIN_PROGRAM\" --batch </dev/null");
+        EXPECT_EQ(shown.err.substr(shown.err.rfind(": ") + 2), c.runs) << c.what << shown.err;
+    }
+    // Owned by another user (only root can give a file away).
+    if (geteuid() == 0) {
+        fs::permissions(dir.path / "here/KELVORIN.INI", fs::perms::group_write, fs::perm_options::remove);
+        fs::permissions(dir.path / "lib/KELVORIN.INI", fs::perms::others_write, fs::perm_options::remove);
+        ASSERT_EQ(chown((dir.path / "here/KELVORIN.INI").c_str(), 65534, 65534), 0);
+        const ProgramRun foreign = run_shell("cd here && " + environment + "\"$KELVORIN_PROGRAM\" --batch </dev/null");
+        EXPECT_EQ(foreign.err.substr(0, foreign.err.find('\n') + 1), "KELVORIN.INI ignored: writable by others\n");
+        EXPECT_EQ(foreign.err.substr(foreign.err.rfind(": ") + 2), "lib\n") << foreign.err;
     }
 }
 

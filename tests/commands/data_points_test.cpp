@@ -64,6 +64,33 @@ TEST(DataPoints, LayoutsThatRead) {
     }
 }
 
+// Where semicolons separate the columns, as spreadsheets write them where
+// the comma is the decimal mark, a comma inside a field is a decimal comma;
+// the header or the first line that holds a separator tells which file it is.
+TEST(DataPoints, SemicolonFilesReadADecimalComma) {
+    struct Case {
+        const char* text;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"x;y\n0;1,5\n0,5;1,75\n1;2\n", {0, 1.5, 0.5, 1.75, 1, 2}},
+        // Without a header the rest of the first line tells.
+        {"0,5;1,75\n1;2\n", {0.5, 1.75, 1, 2}},
+        {"\xEF\xBB\xBFZeit;Wert\r\n0,5;-1,5e3\r\n", {0.5, -1500}},
+        {"1,5;2,5;\n3;4;5,5\n", {1.5, 2.5, 3, 4}},
+        {"# Messung; Kanal 2\nt;v\n1,25;2\n", {1.25, 2}},
+        // A comma file stays as it always was: commas separate.
+        {"x,y\n0,1.5\n0.5,1.75\n", {0, 1.5, 0.5, 1.75}},
+        {"0,5\n1,75\n", {0, 5, 1, 75}},
+        {"1 2\n3,4\n", {1, 2, 3, 4}},
+        // Two decimal commas in one field are no number.
+        {"1;2\n1,2,3;4\n", {1, 2}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read_text(c.text).values, c.values) << c.text;
+    }
+}
+
 TEST(DataPoints, WhatEndsTheReading) {
     struct Case {
         std::string text;

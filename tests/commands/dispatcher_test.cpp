@@ -178,8 +178,10 @@ TEST(Dispatcher, DomainStartingWithACommaIsRefused) {
 TEST(Dispatcher, TextsAndPrinterSettings) {
     const std::string title79(79, 'T');
     const std::string title80 = "TITLE " + std::string(80, 'T');
-    const std::string long_device = "PDEVICE " + std::string(100, 'd');
-    const std::string ok_device = "PDEVICE " + std::string(99, 'd');
+    // A name longer than a line reaches the command through a continuation.
+    const std::string device_start = "PDEVICE " + std::string(50, 'd') + "-";
+    const std::string long_device_end(50, 'd');
+    const std::string ok_device_end(49, 'd');
     const std::string title79_line = "TITLE " + title79;
     run_cases({
         {{"TITLE My Plot (mixed case)"}, "", [](auto& s) { return s.title == "My Plot (mixed case)"; }},
@@ -187,8 +189,9 @@ TEST(Dispatcher, TextsAndPrinterSettings) {
         {{"TITLE kept", title80.c_str()}, "Title string too long", [](auto& s) { return s.title == "kept"; }},
         {{"TITLE kept", "TITLE"}, "", [](auto& s) { return s.title.empty(); }},
         {{"PDEVICE /tmp/Out.pcl"}, "", [](auto& s) { return s.printer_device == "/tmp/Out.pcl"; }},
-        {{ok_device.c_str()}, "", [](auto& s) { return s.printer_device.size() == 99; }},
-        {{long_device.c_str()}, "Printer device name too long", [](auto& s) { return s.printer_device == "PRN"; }},
+        {{device_start.c_str(), ok_device_end.c_str()}, "", [](auto& s) { return s.printer_device.size() == 99; }},
+        {{device_start.c_str(), long_device_end.c_str()}, "Printer device name too long",
+         [](auto& s) { return s.printer_device == "PRN"; }},
         {{"PRE 300"}, "", [](auto& s) { return s.printer_resolution == 2; }},
         {{"PRE 300", "PRE 150"}, "", [](auto& s) { return s.printer_resolution == 1; }},
         {{"PRE 300", "PRE 600"}, "Resolution must be 150 or 300.", [](auto& s) { return s.printer_resolution == 1; }},
@@ -342,10 +345,11 @@ TEST(Dispatcher, DisplayAndPauseWaitForTheClockOrAKey) {
 }
 
 TEST(Dispatcher, KeywordLongerThanTheBufferKeepsItsFirst79Characters) {
-    const std::string numpoints = std::string(100, 'N') + " 50";
+    const std::string numpoints_start = std::string(90, 'N') + "-";
+    const std::string numpoints_end = std::string(10, 'N') + " 50";
     const std::string unknown = std::string(79, 'Z') + "AXES OFF";
     Harness h;
-    h.run({numpoints.c_str(), unknown.c_str()});
+    h.run({numpoints_start.c_str(), numpoints_end.c_str(), unknown.c_str()});
     EXPECT_EQ(h.session.settings.numpoints, 50);
     EXPECT_EQ(h.messages.last(), "Unrecognized command");
     EXPECT_EQ(h.session.settings.axes_on, 1);

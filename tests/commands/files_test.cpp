@@ -134,8 +134,9 @@ TEST(DataFile, EdgesAndRefusals) {
         EXPECT_EQ(h.session.settings.plot_kind, c.kind) << c.command;
     }
     Harness h;
-    const std::string long_name = "DATA " + std::string(112, 'n');
-    h.run({long_name.c_str()});
+    const std::string long_name = "DATA " + std::string(60, 'n') + "-";
+    const std::string long_name_end(52, 'n');
+    h.run({long_name.c_str(), long_name_end.c_str()});
     EXPECT_EQ(h.messages.last(), "Unable to open data file");
     EXPECT_EQ(h.session.settings.data_file_name, "");
 }

@@ -176,22 +176,57 @@ TEST(CommandFiles, LinesCommentsAndContinuationFromAFile) {
     EXPECT_EQ(h.messages.last(), "Parameter should be ON or OFF");
 }
 
-TEST(CommandFiles, LongFileLinesArriveInPiecesOf98) {
+TEST(CommandFiles, LineLongerThan98IsRefusedWhole) {
     TemporaryDirectory dir;
-    // 98 characters then a line feed: one line, not an extra empty one.
-    const std::string exact = "TITLE " + std::string(91, 'x') + "-";
-    // 110 characters: a second piece "NUM 9" of its own after 98.
-    const std::string long_line = "NUM 3" + std::string(93, ' ') + "NUM 9";
-    dir.write("long.fun", exact + "\nGRID ON\n" + long_line + "\n");
+    // 98 characters (also before a carriage return) are a line that runs.
+    const std::string exact = "NUM 3 !" + std::string(91, '-');
+    // 99 characters: refused whole, so its tail never runs as a command of
+    // its own, nor does the continuation it asks for.
+    const std::string long_line = "NUM 4" + std::string(87, ' ') + "GRID ON";
+    const std::string long_continued = "TITLE " + std::string(93, 'x') + "-";
+    // A long comment is part of the line too.
+    const std::string long_comment = "CF1 5 !" + std::string(92, '-');
+    dir.write("long.fun", exact + "\r\n" + long_line + "\nNUM 9\n" + long_continued + "\nCF2 6\n" + long_comment +
+                              "\nWF1 2\n");
     Harness h;
     h.session.settings.list_on = 1;
     h.run({"DO LONG"});
-    ASSERT_EQ(h.console.appended.size(), 4U);
-    EXPECT_EQ(h.console.appended[0], exact);
-    EXPECT_EQ(h.console.appended[2].size(), 98U);
-    EXPECT_EQ(h.console.appended[3], "NUM 9");
+    EXPECT_EQ(h.console.appended.size(), 7U);
+    EXPECT_EQ(h.console.appended[1], long_line);  // echoed whole
     EXPECT_EQ(h.session.settings.numpoints, 9);
-    EXPECT_EQ(h.messages.last(), "Title string too long");  // the continued title
+    EXPECT_EQ(h.session.settings.grid_on, 0);
+    EXPECT_EQ(h.session.settings.title, "");
+    EXPECT_EQ(h.session.settings.function_color[1], 1);  // the continuation was part of the refused command
+    EXPECT_EQ(h.session.settings.function_color[0], 2);
+    EXPECT_EQ(h.session.settings.function_width[0], 2);
+    EXPECT_EQ(h.messages.log(), (std::vector<std::string>{"Command line is too long", "Command line is too long",
+                                                           "Command line is too long"}));
+}
+
+// A command file that is not text ends at once with a message, and the file
+// that ran it goes on; lines before the fault have run.
+TEST(CommandFiles, FileThatIsNotTextEndsThere) {
+    TemporaryDirectory dir;
+    dir.write("outer.fun", "DO BINARY\nNUM 7\nDO ENDLESS\nCF1 5\n");
+    dir.write("binary.fun", std::string("NUM 5\nGRID\0ON\nAXES OFF\n", 24));
+    dir.write("endless.fun", "GRID ON\n" + std::string(kLongestTextLine + 1, ' ') + "\nAXES OFF\n");
+    Harness h;
+    h.run({"DO OUTER"});
+    EXPECT_EQ(h.messages.log(),
+              (std::vector<std::string>{"Stopped reading binary.fun: it holds a NUL byte, so it is not text",
+                                        "Stopped reading endless.fun: a line is longer than 4096 characters"}));
+    EXPECT_EQ(h.session.settings.grid_on, 1);
+    EXPECT_EQ(h.session.settings.axes_on, 1);
+    EXPECT_EQ(h.session.settings.numpoints, 7);
+    EXPECT_EQ(h.session.settings.function_color[0], 5);
+    EXPECT_EQ(h.session.sources.depth(), 0);
+
+    // The longest text line is no fault (it is refused as a command).
+    dir.write("widest.fun", std::string(kLongestTextLine, ' ') + "\r\nNUM 8\n");
+    Harness widest;
+    widest.run({"DO WIDEST"});
+    EXPECT_EQ(widest.messages.log(), std::vector<std::string>{"Command line is too long"});
+    EXPECT_EQ(widest.session.settings.numpoints, 8);
 }
 
 TEST(CommandFiles, NestedFilesAndAFailingDoAbandonsThemAll) {

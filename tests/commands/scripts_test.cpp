@@ -105,7 +105,7 @@ TEST(ScriptMessages, CommandFileLinesArePlacedAsFileAndLine) {
               "FOO\n"
               "Y=SIN(X)+ -\n"
               "  (1\n" +
-                  std::string(200, ' ') + "DISPLAY 6\n"  // read in three pieces, all of line 6
+                  std::string(200, ' ') + "DISPLAY 6\n"  // too long a line: refused whole
                   "BAR\n");
     dir.write("sub/inner.fun", "! the first line is a comment\nBAZ\n");
     const ScriptRun run = run_program_with("--batch outer", "QUX\n", dir);
@@ -115,7 +115,7 @@ TEST(ScriptMessages, CommandFileLinesArePlacedAsFileAndLine) {
               "sub/inner.fun:2: Unrecognized command\n"
               "outer.fun:3: Unrecognized command\n"
               "outer.fun:4: Missing right parenthesis\n"  // a continued command is placed at its first line
-              "outer.fun:6: 6\n"
+              "outer.fun:6: Command line is too long\n"
               "outer.fun:7: Unrecognized command\n"
               "Unrecognized command\n");  // standard input has no place
 }

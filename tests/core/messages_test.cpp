@@ -32,6 +32,36 @@ TEST(MessageCatalogue, EntriesFormatTheirArgumentsAndKeepTheirKind) {
     EXPECT_EQ(msg::kUserText("100% %s %d").text(), "100% %s %d");
 }
 
+// Text quoted from input never acts on the terminal: control characters
+// come out as text. The catalogue's own texts hold none, so whatever a
+// message shows in caret form came from its argument.
+TEST(MessageCatalogue, QuotedControlCharactersAreShownAsText) {
+    struct Case {
+        std::string quoted;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"\x1b[2J", "^[[2J"},
+        {"\x1b]52;c;aGk=\x07", "^[]52;c;aGk=^G"},
+        {std::string("a\0b\x7f", 4), "a^@b^?"},
+        {"\r\n\x1f", "^M^J^_"},
+        {"tab\tkept", "tab\tkept"},
+        // UTF-8 stays, but its C1 controls (CSI, OSC written as one code)
+        // are shown by number.
+        {"\xc3\xa9\xc2\xa0", "\xc3\xa9\xc2\xa0"},
+        {"\xc2\x9b" "31m\xc2\x9d", "\\u009B31m\\u009D"},
+        {"\xc2", "\xc2"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(visible_text(c.quoted), c.shown) << c.shown;
+        EXPECT_EQ(msg::kUnableToOpenFile(c.quoted.c_str()).text(), "Unable to open file " + visible_text(c.quoted.c_str()));
+    }
+    EXPECT_EQ(msg::kInvalidItem('\x1b').text(), "Invalid item in expression: '^['");
+    for (const CatalogueRow& row : kMessageCatalogue) {
+        EXPECT_EQ(visible_text(row.format), row.format) << row.name;
+    }
+}
+
 struct Shown {
     int line;
     MessageKind kind;

@@ -65,9 +65,29 @@ TEST(ExploreView, PanAndZoomMoveTheViewByTheirSteps) {
     EXPECT_DOUBLE_EQ(in.xmax, 6);
     EXPECT_DOUBLE_EQ(in.ymin, -0.5);
     EXPECT_DOUBLE_EQ(in.ymax, 0.5);
-    // Numbers keep enough digits to stay apart.
-    EXPECT_EQ(plot::format_pair(0.8, 8.8), "0.8,8.8");
-    EXPECT_EQ(plot::format_pair(1.0000001, 1.0000002), "1.0000001,1.0000002");
+}
+
+// A kept number has the digits its view needs and no more: six where
+// they do, more as the view narrows, at most the shortest form that reads
+// back as the same double.
+TEST(ExploreView, KeptNumbersCarryTheDigitsTheViewNeeds) {
+    struct Case {
+        double value, span;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {0.8, 8, "0.8"},
+        {8.800000000000001, 8, "8.8"},
+        {0.6283185307179586, 6.28, "0.628319"},
+        {1.0000001, 1e-7, "1.0000001"},
+        {1.0000004999995, 1e-9, "1.0000004999995"},
+        {2.000000059604645, 1.2e-7, "2.0000000596046"},
+        {-1e-300, 1e-300, "-1E-300"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(plot::kept_number(c.value, c.span), c.kept) << c.kept;
+        EXPECT_NEAR(plot::read_back(plot::kept_number(c.value, c.span)), c.value, 1e-6 * c.span) << c.kept;
+    }
 }
 
 TEST(ExploreView, EnterKeepsTheViewAsTypedCommands) {
@@ -128,12 +148,13 @@ TEST(ExploreView, TraceReadsValuesAndFindsRootsExtremaAndIntersections) {
     };
     const Case cases[] = {
         {"DOMAIN 1,5", {'t'}, "Y1  X 1  Y 0.841471"},
-        {"DOMAIN 1,5", {'t', 'r'}, "Y1  X 3.14159  Y 0  root"},
+        // A root's readout is the value computed there.
+        {"DOMAIN 1,5", {'t', 'r'}, "Y1  X 3.14159  Y 1.22465E-16  root"},
         {"DOMAIN 0,3", {'t', 'm'}, "Y1  X 1.5708  Y 1  maximum"},
         {"DOMAIN 0,3", {'t', 'i'}, "Y1  X 0.785398  Y 0.707107  meets Y2"},
         {"DOMAIN 0,3", {'t', 'r'}, "No root to the right"},
         {"DOMAIN 0,3", {'t', kKeyTab}, "Y2  X 0  Y 1"},
-        {"DOMAIN 0,3", {'2', 'r'}, "Y2  X 1.5708  Y 0  root"},
+        {"DOMAIN 0,3", {'2', 'r'}, "Y2  X 1.5708  Y 6.12323E-17  root"},
         {"DOMAIN 0,3", {'t', kKeyRight, kKeyRight}, "Y1  X 0.0606061  Y 0.060569"},
     };
     for (const Case& c : cases) {
@@ -143,6 +164,87 @@ TEST(ExploreView, TraceReadsValuesAndFindsRootsExtremaAndIntersections) {
         for (const int key : c.keys) view.key(key);
         EXPECT_EQ(view.status(), c.readout) << c.domain;
         ASSERT_TRUE(view.marker());
+    }
+}
+
+// A sign change is a root only where the value shrinks to nothing: a pole
+// (or a jump) changes sign too, and is no root nor crossing.
+TEST(ExploreView, PolesAndJumpsAreNotRootsNorCrossings) {
+    struct Case {
+        std::vector<const char*> commands;
+        std::initializer_list<int> keys;
+        std::string readout;
+    };
+    const Case cases[] = {
+        {{"Y1=TAN(X)", "DOMAIN 0.1,3"}, {'t', 'r'}, "No root to the right"},
+        {{"Y1=1/X", "DOMAIN -1,1.5"}, {'t', 'r'}, "No root to the right"},
+        {{"Y1=STEP(2,X)-0.5", "DOMAIN 0,3"}, {'t', 'r'}, "No root to the right"},
+        {{"Y1=TAN(X)", "Y2=0.5", "DOMAIN 0.1,3"}, {'t', 'i'}, "Y1  X 0.463648  Y 0.5  meets Y2"},
+        {{"Y1=TAN(X)", "Y2=0.5", "DOMAIN 0.1,3"}, {'t', 'i', 'i'}, "No intersection to the right"},
+        // The root beyond the pole is still found.
+        {{"Y1=TAN(X)", "DOMAIN 0.1,4"}, {'t', 'r'}, "Y1  X 3.14159  Y -1.22465E-16  root"},
+        // A steep root beside small values, and one where a sample is near it.
+        {{"Y1=EXP(20*X)-1", "DOMAIN -1,1"}, {'t', 'r'}, "Y1  X -2.04128E-18  Y 0  root"},
+        {{"Y1=X-1E-12", "DOMAIN -1,1", "NUMPOINTS 3"}, {'t', 'r'}, "Y1  X 1E-12  Y 0  root"},
+    };
+    for (const Case& c : cases) {
+        PlotSession p;
+        for (const char* command : c.commands) p.run({command});
+        p.run({"PLOT"});
+        plot::ExploreView view(p.session.settings, p.frame(), p.session.points);
+        for (const int key : c.keys) view.key(key);
+        EXPECT_EQ(view.status(), c.readout) << c.commands[0];
+    }
+}
+
+// Enter keeps the view shown: its commands, run again, give the same view
+// to within a thousandth of its width and height, however deep the zoom
+// and wherever the pans led. Past the depth the numbers allow, zooming in
+// stops and says so.
+TEST(ExploreView, KeptCommandsReproduceTheViewAtAnyDepth) {
+    struct Shown {
+        double xmin, xmax, ymin, ymax;
+    };
+    const auto shown = [](const PlotSettings& s) { return Shown{s.domain_min, s.domain_max, s.yrange_min, s.yrange_max}; };
+    // Keys on a view, then its kept commands run after it ended.
+    const auto keep = [&](std::initializer_list<const char*> commands, const std::vector<int>& keys, Shown& view,
+                          Shown& kept, std::string& status) {
+        PlotSession p;
+        for (const char* command : commands) p.run({command});
+        p.run({"PLOT"});
+        plot::ExploreView explore(p.session.settings, p.frame(), p.session.points);
+        for (const int key : keys) explore.key(key);
+        view = shown(p.session.settings);
+        status = explore.status();
+        const std::vector<std::string> lines = explore.kept_commands();
+        explore.restore();
+        for (const std::string& line : lines) p.run({line.c_str()});
+        kept = shown(p.session.settings);
+    };
+    const auto expect_same = [](const Shown& view, const Shown& kept, const std::string& what) {
+        const double width = view.xmax - view.xmin, height = view.ymax - view.ymin;
+        EXPECT_NEAR(kept.xmin, view.xmin, 1e-3 * width) << what;
+        EXPECT_NEAR(kept.xmax, view.xmax, 1e-3 * width) << what;
+        EXPECT_NEAR(kept.ymin, view.ymin, 1e-3 * height) << what;
+        EXPECT_NEAR(kept.ymax, view.ymax, 1e-3 * height) << what;
+    };
+    Shown view{}, kept{};
+    std::string status;
+    // Twenty zoom-ins on a narrow domain: the zoom stops at its depth.
+    keep({"Y1=SIN(X)", "DOMAIN 1,1.000001", "YRANGE -2,2"}, std::vector<int>(20, '+'), view, kept, status);
+    expect_same(view, kept, "deep zoom");
+    EXPECT_EQ(status, "Zoomed in as far as the numbers allow: - zooms out, 0 goes back");
+    EXPECT_LT(view.xmax - view.xmin, 1e-8);
+    // Random pans, then 25 zoom-ins of both axes or of one.
+    std::minstd_rand pick(27);
+    const int pans[] = {kKeyLeft, kKeyRight, kKeyUp, kKeyDown};
+    const int zooms[] = {'+', '+', 'x', 'y'};
+    for (int run = 0; run < 60; ++run) {
+        std::vector<int> keys;
+        for (int i = 0; i < 12; ++i) keys.push_back(pans[pick() % 4]);
+        for (int i = 0; i < 25; ++i) keys.push_back(zooms[pick() % 4]);
+        keep({"Y1=SIN(X)", "DOMAIN 0,6.283185307179586", "YRANGE -2,2"}, keys, view, kept, status);
+        expect_same(view, kept, "run " + std::to_string(run));
     }
 }
 

@@ -81,7 +81,7 @@ TEST_F(ExploreKeys, TraceFindsRootsExtremaAndIntersections) {
     // A terminal larger than the console shows the hint once.
     ASSERT_TRUE(pane_.wait_for("Press ? for the keys")) << pane_.capture();
     press("t", "Y1  X 0  Y 0");
-    press("r", "Y1  X 3.14159  Y 0  root");
+    press("r", "Y1  X 3.14159  Y 1.22465E-16  root");
     press("m", "Y1  X 4.71239  Y -1  minimum");
     press("i", "Y1  X 7.06858  Y 0.707107  meets Y2");
     press("Tab", "Y2  X 7.06858  Y 0.707107");
@@ -122,6 +122,31 @@ TEST_F(ExploreKeys, ParameterStepsAreKeptAsCommands) {
     press("[", "P1 4  (step 0.2");
     back_to_console("Enter");
     EXPECT_EQ(editor_text(pane_.capture()), "P1 2\nY1=P1*SIN(X)\nP1 4\n");
+}
+
+// A pole changes sign but is no root; a zoom goes as deep as the numbers
+// allow, says so, and Enter keeps exactly the view shown.
+TEST_F(ExploreKeys, PolesAreNoRootsAndDeepZoomsAreKeptAsShown) {
+    type({"Y1=TAN(X)", "DOMAIN 0.1,3"});
+    show_plot();
+    press("t", "Y1  X 0.1  Y 0.100335");
+    press("r", "No root to the right");
+    pane_.keys("Escape");
+    back_to_console("Escape");
+    type({"Y1=SIN(X)", "DOMAIN 1,1.000001", "YRANGE -2,2"});
+    show_plot();
+    for (int i = 0; i < 20; ++i) pane_.keys("+");
+    ASSERT_TRUE(pane_.wait_for("Zoomed in as far as the numbers allow")) << pane_.capture();
+    back_to_console("Enter");
+    // Nine halvings of the width 1E-06 fit above the depth limit.
+    const std::string editor = editor_text(pane_.capture());
+    const std::size_t kept = editor.rfind("DOMAIN ");
+    ASSERT_NE(kept, std::string::npos) << editor;
+    const double first = std::strtod(editor.c_str() + kept + 7, nullptr);
+    const double second = std::strtod(editor.c_str() + editor.find(',', kept) + 1, nullptr);
+    EXPECT_NEAR(second - first, 1e-6 / 512, 1e-12) << editor;
+    EXPECT_NEAR(0.5 * (first + second), 1.0000005, 1e-12) << editor;
+    EXPECT_NE(editor.find("YRANGE -0.00390625,0.00390625\n"), std::string::npos) << editor;
 }
 
 // On a terminal the console's size the picture has every row: no hint.

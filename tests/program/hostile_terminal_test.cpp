@@ -6,6 +6,7 @@
 // found it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -140,6 +141,55 @@ TEST(TerminalBackground, TheAnswerToOsc11ChoosesLightOrDarkShades) {
             EXPECT_EQ(program.wait_end(), 0);
             break;
         }
+    }
+}
+
+// A terminal that reports an absurd size (and no pixels) is used as if it
+// were 2000 x 1000 cells at most: the console, the live plot beside it and
+// the plot over the whole terminal come up within bounded memory and time,
+// and the console says so.
+TEST(HostileTerminal, AbsurdSizesAreUsedUpToALimit) {
+    const kelvorin::test_support::ScratchDirectory scratch("huge");
+    struct Case {
+        unsigned short columns, rows;
+        const char* note;
+    };
+    const Case cases[] = {
+        {65535, 65535, "The terminal is 65535 x 65535 characters: Kelvorin uses 2000 x 1000 of it"},
+        {3000, 200, "The terminal is 3000 x 200 characters: Kelvorin uses 2000 x 200 of it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        PtyProgram program(scratch.path, PtySize{c.columns, c.rows}, {}, "screen-256color");
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(program.wait_for("Press any key", 0, 30)) << program.output.substr(0, 400);
+        program.type(" ");
+        ASSERT_TRUE(program.wait_for(c.note, 0, 30)) << program.output.substr(0, 400);
+        // The live plot beside the console, then the plot over the terminal.
+        program.type("Y=SIN(X)\r");
+        program.settle(1000);
+        std::size_t from = program.output.size();
+        program.type("\x1bOP");
+        ASSERT_TRUE(program.wait_for("\xe2\xa1", from, 30));  // braille dots
+        program.settle(1000);
+        ASSERT_TRUE(program.running());
+        // The cursor never goes past the rows and columns in use.
+        static const std::regex place("\x1b\\[([0-9]+);([0-9]+)H");
+        int furthest_row = 0, furthest_column = 0;
+        for (auto it = std::sregex_iterator(program.output.begin(), program.output.end(), place);
+             it != std::sregex_iterator(); ++it) {
+            furthest_row = std::max(furthest_row, std::stoi((*it)[1]));
+            furthest_column = std::max(furthest_column, std::stoi((*it)[2]));
+        }
+        EXPECT_LE(furthest_row, std::min<int>(c.rows, 1000));
+        EXPECT_LE(furthest_column, std::min<int>(c.columns, 2000));
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(program.peak_kilobytes(), 300 * 1024);
+#endif
+        program.type("\x1b");
+        program.settle();
+        program.type("\x1b");
+        EXPECT_EQ(program.wait_end(30), 0);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
             unsetenv("KELVORIN");
             unsetenv("TMUX");
             unsetenv("TERM_PROGRAM");
+            unsetenv("LINES");
+            unsetenv("COLUMNS");
             const char* program = KELVORIN_TEST_BINARY_DIR "/kelvorin";
             std::vector<char*> argv{const_cast<char*>(program)};
             for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -117,6 +120,13 @@ public:
         while (running() && Clock::now() < end) read_some(50);
         if (!ended_) return -1;
         return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+    // The most memory the program has held so far, in kB (0 when unknown).
+    long peak_kilobytes() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+        return 0;
     }
     termios modes() const {
         termios t{};

@@ -20,10 +20,15 @@ inline std::string read_file(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Writes text as the whole file, making its folders first.
+// Writes text as the whole file, making its folders first. The file may be
+// written by its owner alone, whatever the umask (a start-up file that
+// others may write is not run).
 inline void write_file(const std::filesystem::path& path, std::string_view text) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::permissions(path, fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove, ignored);
 }
 
 // A fresh, empty directory in the system's temporary folder, named

@@ -4,6 +4,7 @@
 #include "core/cp437.h"
 #include "core/outside_world.h"
 #include "terminal/key_decoder.h"
+#include "terminal/raw_keys.h"
 #include "terminal/text_view.h"
 
 namespace kelvorin::test {
@@ -65,6 +66,37 @@ TEST(KeyDecoder, RawTerminalBytes) {
             EXPECT_EQ(key.code, c.code) << c.bytes;
         }
     }
+}
+
+// Raw bytes as they come in reads: keys whole or split, a lone Escape only
+// once nothing followed it, an answer held as its opening and last byte, and
+// an endless control sequence never held past a bound.
+TEST(RawKeys, KeysFromReadsOfAnySize) {
+    terminal::RawKeys keys;
+    keys.add("a\x1b[");
+    EXPECT_EQ(keys.next(), 'a');
+    EXPECT_EQ(keys.next(), std::nullopt);
+    EXPECT_EQ(keys.wait_ms(-1), terminal::kEscapeWaitMs);
+    keys.add("A\x1b");
+    EXPECT_EQ(keys.next(), kKeyUp);
+    EXPECT_EQ(keys.next(), std::nullopt);
+    EXPECT_EQ(keys.quiet(), kKeyEscape);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(keys.wait_ms(250), 250);
+
+    keys.add("\x1b_Gi=31;" + std::string(5000, 'A'));
+    EXPECT_EQ(keys.next(), std::nullopt);
+    EXPECT_EQ(keys.wait_ms(-1), terminal::kAnswerWaitMs);
+    EXPECT_LE(keys.held(), 3u);
+    keys.add("A\x1b");
+    EXPECT_EQ(keys.wait_ms(-1), terminal::kAnswerWaitMs);
+    keys.add("\\x");
+    EXPECT_EQ(keys.next(), kKeyUnknown);
+    EXPECT_EQ(keys.next(), 'x');
+
+    keys.add("\x1b[" + std::string(200, '1'));
+    EXPECT_EQ(keys.next(), kKeyUnknown);
+    EXPECT_TRUE(keys.empty());
 }
 
 TEST(Cp437, EveryGlyphMapsBackToItsCode) {
