@@ -1,8 +1,8 @@
 // Fuzzes the plot view's keys. The input is command lines (as standard
 // input would hold them), a NUL byte, then keys, one byte each, taken from
 // the view's keys. The commands run; the plot is computed; each key goes to
-// the view, and each new view is computed as its frame would be. Then the
-// view ends: the settings it changed must be back as they were, and its
+// the view, and each new view is computed as its frame would be. The view
+// only reads the settings: they must be as they were when it ends, and its
 // kept commands (Enter), run as if typed, must give the view that was shown
 // to within a thousandth of its width and height.
 #include <cmath>
@@ -75,18 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const double yrange_min = s.yrange_min, yrange_max = s.yrange_max;
         const auto parameters = s.param_value;
 
-        plot::ExploreView view(session.settings, driver.frame(), session.points);
+        plot::ExploreView view(s, driver.shown_x(), driver.shown_y(), session.points);
         for (std::size_t k = 0; k < keys.size() && k < kMostKeys; ++k) {
             const int key = kViewKeys[static_cast<unsigned char>(keys[k]) % std::size(kViewKeys)];
             // Escape outside a trace would end the view: the keys go on past it.
             const plot::ExploreAction action = view.key(key);
             if (action.recompute) {
-                if (driver.prepare_plot()) {
+                if (driver.prepare_plot(view.view())) {
                     view.frame_drawn();
                 } else {
                     // The last view that worked comes back, and works again.
                     view.frame_failed();
-                    if (!driver.prepare_plot()) std::abort();
+                    if (!driver.prepare_plot(view.view())) std::abort();
                     view.frame_drawn();
                 }
             }
@@ -94,14 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (!std::isfinite(at->x) || !std::isfinite(at->y)) std::abort();
             }
         }
-        // The view shown: its x range (the domain, for a function of X) and y range.
-        const Ranges shown{s.view_x_on ? s.view_x_min : domain_min, s.view_x_on ? s.view_x_max : domain_max,
-                           s.yrange_min, s.yrange_max};
+        // The view shown: the ranges the last frame was asked for (unset
+        // while the view has not moved, and then nothing is kept of them).
+        const plot::PlotView last = view.view();
+        const plot::ValueRange shown_x = last.x.value_or(plot::ValueRange{}), shown_y = last.y.value_or(plot::ValueRange{});
+        const Ranges shown{shown_x.min, shown_x.max, shown_y.min, shown_y.max};
         const std::vector<std::string> kept = view.kept_commands();
-        view.restore();
         if (s.domain_min != domain_min || s.domain_max != domain_max || s.yrange_on != yrange_on ||
-            (yrange_on && (s.yrange_min != yrange_min || s.yrange_max != yrange_max)) || s.view_x_on ||
-            s.param_value != parameters)
+            s.yrange_min != yrange_min || s.yrange_max != yrange_max || s.param_value != parameters)
             std::abort();
 
         fuzz.messages.clear_log();

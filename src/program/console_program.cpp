@@ -14,6 +14,7 @@
 
 #include "commands/command_loop.h"
 #include "console/console_messages.h"
+#include "core/text_format.h"
 #include "console/screen.h"
 #include "plot/plot_driver.h"
 #include "terminal_pictures/live_view.h"
@@ -138,8 +139,9 @@ int run_console_program(const ConsoleProgramOptions& options) {
                                 : placing == terminal::CursorPlacing::unknown_type
                                     ? "the terminal type \"" + std::string(type) + "\" is not known"
                                     : "the terminal \"" + std::string(type) + "\" cannot place the cursor";
+        // TERM comes from outside: its control characters are shown, not sent.
         std::fprintf(stderr, "kelvorin: %s, so the console cannot run; use --batch, with --text - for plots as text\n",
-                     why.c_str());
+                     visible_text(why).c_str());
         return 2;
     }
     std::setlocale(LC_ALL, "");

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/text_format.h"
+
 namespace kelvorin::program {
 
 const char* const kUsage =
@@ -71,7 +73,8 @@ bool parse_colour_choice(const char* when, render::ColourChoice& choice) {
 // Bad usage as Linux programs report it: one line that names what was
 // wrong, then where to read more, on standard error; the exit status 2.
 int usage_error(const std::string& what) {
-    std::fprintf(stderr, "kelvorin: %s\nTry 'kelvorin --help' for more information.\n", what.c_str());
+    // The option quoted may hold anything: its control characters are shown, not sent.
+    std::fprintf(stderr, "kelvorin: %s\nTry 'kelvorin --help' for more information.\n", visible_text(what).c_str());
     return 2;
 }
 

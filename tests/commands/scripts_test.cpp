@@ -80,6 +80,8 @@ TEST(ScriptExitStatus, BadUsageIsOneLineAndAPointerToTheHelp) {
         {"--batch --color=sometimes", "kelvorin: --color takes auto, always or never, not 'sometimes'"},
         {"--batch --png - --pdf -", "kelvorin: only one picture format can be written to standard output (-)"},
         {"--png - --svg - --pdf -", "kelvorin: only one picture format can be written to standard output (-)"},
+        // What the user typed is quoted with its control characters shown, never sent to the terminal.
+        {"--batch '--\x1b[2Jx'", "kelvorin: unknown option '--^[[2Jx'"},
     };
     TemporaryDirectory dir;
     for (const Case& c : cases) {

@@ -148,13 +148,14 @@ TEST(ExploreView, TraceReadsValuesAndFindsRootsExtremaAndIntersections) {
     };
     const Case cases[] = {
         {"DOMAIN 1,5", {'t'}, "Y1  X 1  Y 0.841471"},
-        // A root's readout is the value computed there.
-        {"DOMAIN 1,5", {'t', 'r'}, "Y1  X 3.14159  Y 1.22465E-16  root"},
+        // A root's readout is the value computed there, shown as 0 where it
+        // is rounding beside the view's span.
+        {"DOMAIN 1,5", {'t', 'r'}, "Y1  X 3.14159  Y 0  root"},
         {"DOMAIN 0,3", {'t', 'm'}, "Y1  X 1.5708  Y 1  maximum"},
         {"DOMAIN 0,3", {'t', 'i'}, "Y1  X 0.785398  Y 0.707107  meets Y2"},
         {"DOMAIN 0,3", {'t', 'r'}, "No root to the right"},
         {"DOMAIN 0,3", {'t', kKeyTab}, "Y2  X 0  Y 1"},
-        {"DOMAIN 0,3", {'2', 'r'}, "Y2  X 1.5708  Y 6.12323E-17  root"},
+        {"DOMAIN 0,3", {'2', 'r'}, "Y2  X 1.5708  Y 0  root"},
         {"DOMAIN 0,3", {'t', kKeyRight, kKeyRight}, "Y1  X 0.0606061  Y 0.060569"},
     };
     for (const Case& c : cases) {
@@ -182,16 +183,16 @@ TEST(ExploreView, PolesAndJumpsAreNotRootsNorCrossings) {
         {{"Y1=TAN(X)", "Y2=0.5", "DOMAIN 0.1,3"}, {'t', 'i'}, "Y1  X 0.463648  Y 0.5  meets Y2"},
         {{"Y1=TAN(X)", "Y2=0.5", "DOMAIN 0.1,3"}, {'t', 'i', 'i'}, "No intersection to the right"},
         // The root beyond the pole is still found.
-        {{"Y1=TAN(X)", "DOMAIN 0.1,4"}, {'t', 'r'}, "Y1  X 3.14159  Y -1.22465E-16  root"},
+        {{"Y1=TAN(X)", "DOMAIN 0.1,4"}, {'t', 'r'}, "Y1  X 3.14159  Y 0  root"},
         // A steep root beside small values, and one where a sample is near it.
-        {{"Y1=EXP(20*X)-1", "DOMAIN -1,1"}, {'t', 'r'}, "Y1  X -2.04128E-18  Y 0  root"},
-        {{"Y1=X-1E-12", "DOMAIN -1,1", "NUMPOINTS 3"}, {'t', 'r'}, "Y1  X 1E-12  Y 0  root"},
+        {{"Y1=EXP(20*X)-1", "DOMAIN -1,1"}, {'t', 'r'}, "Y1  X 0  Y 0  root"},
+        {{"Y1=X-1E-9", "DOMAIN -1,1", "NUMPOINTS 3"}, {'t', 'r'}, "Y1  X 1E-09  Y 0  root"},
     };
     for (const Case& c : cases) {
         PlotSession p;
         for (const char* command : c.commands) p.run({command});
         p.run({"PLOT"});
-        plot::ExploreView view(p.session.settings, p.frame(), p.session.points);
+        plot::ExploreView view(p.session.settings, p.driver().shown_x(), p.driver().shown_y(), p.session.points);
         for (const int key : c.keys) view.key(key);
         EXPECT_EQ(view.status(), c.readout) << c.commands[0];
     }
@@ -212,12 +213,13 @@ TEST(ExploreView, KeptCommandsReproduceTheViewAtAnyDepth) {
         PlotSession p;
         for (const char* command : commands) p.run({command});
         p.run({"PLOT"});
-        plot::ExploreView explore(p.session.settings, p.frame(), p.session.points);
+        plot::ExploreView explore(p.session.settings, p.driver().shown_x(), p.driver().shown_y(), p.session.points);
         for (const int key : keys) explore.key(key);
-        view = shown(p.session.settings);
+        const plot::PlotView next = explore.view();
+        ASSERT_TRUE(next.x && next.y);
+        view = Shown{next.x->min, next.x->max, next.y->min, next.y->max};
         status = explore.status();
         const std::vector<std::string> lines = explore.kept_commands();
-        explore.restore();
         for (const std::string& line : lines) p.run({line.c_str()});
         kept = shown(p.session.settings);
     };

@@ -81,7 +81,7 @@ TEST_F(ExploreKeys, TraceFindsRootsExtremaAndIntersections) {
     // A terminal larger than the console shows the hint once.
     ASSERT_TRUE(pane_.wait_for("Press ? for the keys")) << pane_.capture();
     press("t", "Y1  X 0  Y 0");
-    press("r", "Y1  X 3.14159  Y 1.22465E-16  root");
+    press("r", "Y1  X 3.14159  Y 0  root");
     press("m", "Y1  X 4.71239  Y -1  minimum");
     press("i", "Y1  X 7.06858  Y 0.707107  meets Y2");
     press("Tab", "Y2  X 7.06858  Y 0.707107");
