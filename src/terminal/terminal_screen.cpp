@@ -155,6 +155,17 @@ bool TerminalScreen::apply_size() {
     const TerminalSize used = cell_size();
     if (used.width != COLS || used.height != LINES) {
         if (resizeterm(used.height, used.width) == ERR) return false;
+        // Curses set the scrolling region for the size it started with and
+        // takes the whole screen to be the region from now on: make it so,
+        // or a picture reaching below the old region would scroll it. The
+        // region's change homes the cursor, so the screen is drawn afresh.
+        // (Curses has written all it had: its output goes out at the end of
+        // each refresh.)
+        const std::string region = scroll_region_text(used.height);
+        if (!region.empty()) {
+            write_all(tty_fd(), region);
+            clearok(curscr, TRUE);
+        }
     }
     if (used == reported) {
         noted_size_ = {};
@@ -277,8 +288,10 @@ void TerminalScreen::leave_for_picture() {
     def_prog_mode();
     endwin();
     // Back on an alternate screen of our own, so the picture does not land
-    // in the shell's scrollback; curses re-enters it on return anyway.
-    write_all(tty_fd(), terminfo_text("smcup") + terminfo_text("clear"));
+    // in the shell's scrollback; curses re-enters it on return anyway. The
+    // whole screen scrolls, so a picture's last row can never scroll part
+    // of it.
+    write_all(tty_fd(), terminfo_text("smcup") + scroll_region_text(LINES) + terminfo_text("clear"));
     termios raw = curses_termios_;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
     raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL | INLCR | IGNCR));
@@ -292,7 +305,7 @@ void TerminalScreen::resume_after_stop() {
     if (screen_ == nullptr) return;
     if (in_picture_) {
         // The picture's own screen again; its modes were taken back already.
-        write_all(tty_fd(), terminfo_text("smcup") + terminfo_text("clear"));
+        write_all(tty_fd(), terminfo_text("smcup") + scroll_region_text(LINES) + terminfo_text("clear"));
         return;
     }
     // Curses, told the terminal was left, sends what it needs to take it

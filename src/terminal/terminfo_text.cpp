@@ -14,6 +14,13 @@ std::string terminfo_text(const char* capability) {
     return value;
 }
 
+std::string scroll_region_text(int rows) {
+    const std::string region = terminfo_text("csr");
+    if (region.empty() || rows < 1) return {};
+    const char* text = tiparm(region.c_str(), 0, rows - 1);
+    return text == nullptr ? std::string() : std::string(text);
+}
+
 CursorPlacing terminal_places_cursor() {
     const char* type = std::getenv("TERM");
     if (type == nullptr || *type == '\0') return CursorPlacing::unknown_type;

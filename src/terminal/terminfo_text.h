@@ -10,6 +10,10 @@ namespace kelvorin::terminal {
 
 std::string terminfo_text(const char* capability);
 
+// The text that makes rows 0 to rows - 1 the terminal's scrolling region
+// (the whole screen of that many rows), or "" when the terminal has none.
+std::string scroll_region_text(int rows);
+
 // Whether the terminal type named by TERM can move the cursor to any place on
 // the screen: unknown for TERM unset or empty or a type terminfo does not
 // describe; cannot for types without cursor addressing ("dumb", a printing

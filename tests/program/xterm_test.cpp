@@ -250,11 +250,13 @@ protected:
     }
 
     // xterm with sixel graphics on and its own resources (HOME is the
-    // scratch directory), its output logged, running the console with
-    // --no-live; after it, the exit status and the tty's modes go to files.
-    bool start_xterm(const XtermWindow& size) {
+    // scratch directory), its output logged, running the console (with
+    // --no-live unless live); after it, the exit status and the tty's modes
+    // go to files.
+    bool start_xterm(const XtermWindow& size, bool live = false) {
         const std::string geometry = std::to_string(size.columns) + "x" + std::to_string(size.rows) + "+0+0";
-        const std::string script = "cd '" + dir_.string() + "' && '" KELVORIN_TEST_BINARY_DIR "/kelvorin' --no-live; "
+        const std::string script = "cd '" + dir_.string() + "' && '" KELVORIN_TEST_BINARY_DIR "/kelvorin'" +
+                                   std::string(live ? "" : " --no-live") + "; "
                                    "echo \"exit=$?\" > status.txt; stty -a > stty.txt; sleep 60";
         const std::string log_file = (dir_ / "xterm.log").string();
         const std::string display = "DISPLAY=" + display_, home = "HOME=" + (dir_ / "home").string();
@@ -383,6 +385,11 @@ TEST_P(RealXterm, PlotsPansTracesAndGivesTheTerminalBack) {
     const int window_middle = (window_.left + window_.right) / 2;
     EXPECT_NEAR((plot.curves.left + plot.curves.right) / 2, window_middle, (window_.right - window_.left) / 8);
     EXPECT_GT(plot.curves.right - plot.curves.left, (window_.right - window_.left) / 3);
+    // Whole from top to bottom: a picture that scrolled the screen would
+    // lose its top (the curves cut at the window's edge, their middle high).
+    const int window_height = window_.bottom - window_.top;
+    EXPECT_GT(plot.curves.top, window_.top + window_height / 50) << "the picture's top is cut off";
+    EXPECT_NEAR((plot.curves.top + plot.curves.bottom) / 2, (window_.top + window_.bottom) / 2, window_height / 8);
 
     // A key that pans: the curves move.
     from = log().size();
@@ -424,6 +431,36 @@ TEST_P(RealXterm, PlotsPansTracesAndGivesTheTerminalBack) {
     // The screen the program drew on is gone with its plot.
     PlotPixels after;
     EXPECT_TRUE(plot_shows("after", [](const PlotPixels& p) { return p.green == 0 && p.blue == 0; }, after));
+}
+
+// The live plot beside or below the console, whole, and clear of the
+// console's 80 x 25 cells: on a terminal of more rows than its description's
+// 24, a picture must not scroll the screen (it would lose its top, or ride
+// up over the console).
+TEST_P(RealXterm, TheLivePlotBesideTheConsoleIsWhole) {
+    const XtermWindow size = GetParam();
+    ASSERT_TRUE(start_xterm(size, true)) << "no xterm window on " << display_ << ": " << read_file(dir_ / "xterm.err");
+    ASSERT_TRUE(log_holds("Press any key", 0)) << log();
+    key("space");
+    ASSERT_TRUE(log_holds("F5=Run example", 0)) << log();
+    const std::size_t from = log().size();
+    type("Y1=SIN(X)");
+    key("Return");
+    type("Y2=COS(X)");
+    key("Return");
+    ASSERT_TRUE(picture_after(from)) << "no live plot";
+    ASSERT_TRUE(log_settles()) << "the program never stopped writing";
+    PlotPixels live;
+    ASSERT_TRUE(plot_shows("live", [](const PlotPixels& p) { return p.green > 100 && p.blue > 100; }, live))
+        << "the live plot did not show: green " << live.green << ", blue " << live.blue;
+    // The console: 80 x 25 cells of xterm's default 6 x 13 font.
+    const Rect console{window_.left, window_.top, window_.left + 80 * 6, window_.top + 25 * 13};
+    EXPECT_TRUE(live.curves.left >= console.right || live.curves.top >= console.bottom)
+        << "the live plot lies over the console: " << live.curves.left << "," << live.curves.top;
+    const int window_height = window_.bottom - window_.top;
+    EXPECT_GT(live.curves.top, window_.top + window_height / 50) << "the live plot's top is cut off";
+    key("Escape");
+    EXPECT_TRUE(wait_until([&] { return fs::exists(dir_ / "status.txt"); }, 15)) << "the program did not end";
 }
 
 // 200 x 60 cells of xterm's default 6 x 13 font: a window of 1204 x 784
