@@ -17,7 +17,7 @@ namespace {
 // not run along the axes.
 constexpr double kMargin = 0.04;
 // The trace marker's half size, in classic screen pixels.
-constexpr double kMarkerHalfPixels = 7.3;
+constexpr double kMarkerHalfPixels = 10.0;
 
 bool is_polar(const PlotSettings& s) { return s.plot_kind == kKindPolar || s.plot_kind == kKindPolarParametric; }
 
@@ -442,9 +442,11 @@ void draw_fitted(PlotPicture& picture, const FittedLayout& layout, const PlotReq
         }
         for (const PlacedText& line : layout.legend) write(line);
     }
+    // A line of two weights, so the marker stands out from the curve under it.
     if (request.trace_marker)
         draw_trace_marker(picture, map, request.trace_marker->x, request.trace_marker->y,
-                          kMarkerHalfPixels * target.line_unit);
+                          kMarkerHalfPixels * target.line_unit,
+                          target.theme == Theme::light ? kTraceMarkerColorOnLight : kTraceMarkerColor, 2);
 }
 
 PlotTarget text_cell_target(int columns, int rows, double cell_aspect, const TextMeasure& cells, Theme theme) {
